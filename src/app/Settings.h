@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The persisted options of the player, held by the main window for the whole run. The window
+// placement (height, width, top, left, full screen) is not here: it belongs to the main window
+// and is read from and written to it when the settings are loaded and saved.
+//
+// Language and CharPage are the program-wide language selection that the translator reads
+// and writes. Colours are Windows colour values 0x00BBGGRR. GUI thread only.
+struct Settings
+{
+    QString Language;
+    std::uint8_t CharPage = 1;
+    bool LoopMode = false;
+    bool ShowHints = true;
+    bool CheckAtStartup = true;
+    int SubsWindowHeight = 50;
+    QString SubsFont = QStringLiteral("Comic Sans MS");
+    std::uint32_t FontColor = 16777215;
+    std::uint32_t BackColor = 0;
+    int Volume = 33;
+    QString LastDir;
+};

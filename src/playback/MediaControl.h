@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <stdexcept>
+
+// Thrown by every MediaControl call that fails. It ends the handler that made the call and
+// reaches the application's general error report; the position timer swallows it.
+class MediaControlError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The media player as the rest of the program drives it: the operations, properties, states
+// and events that the player uses, nothing more. MpvMediaControl implements it on libmpv;
+// tests use a scripted implementation.
+//
+// Threading: every call is made on the GUI thread and none of them may block on playback.
+// Getters answer from state the implementation keeps current; setters and commands are sent
+// without waiting. Events are emitted on the GUI thread.
+//
+// Units: positions and durations in seconds; volume 0-100.
+class MediaControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Open state: only MediaOpen is relied on.
+    static constexpr int MediaOpen = 13;
+    // Play states.
+    static constexpr int Stopped = 1;
+    static constexpr int Paused = 2;
+    static constexpr int Playing = 3;
+    static constexpr int ScanForward = 4;
+    static constexpr int ScanReverse = 5;
+    static constexpr int MediaEnded = 8;
+
+    using QObject::QObject;
+    ~MediaControl() override = default;
+
+    virtual int openState() const = 0;
+    virtual int playState() const = 0;
+
+    // Opens the file and starts playing it (the control plays what it opens).
+    virtual void setURL(const QString &path) = 0;
+    virtual QString URL() const = 0;
+    virtual void setStretchToFit(bool stretch) = 0;
+    // Shows or hides the picture (the control is hidden until a file is opened).
+    virtual void setVisible(bool visible) = 0;
+    virtual bool isVisible() const = 0;
+
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    virtual void fastForward() = 0;
+    virtual void fastReverse() = 0;
+
+    virtual double currentPosition() const = 0;
+    virtual void setCurrentPosition(double seconds) = 0;
+    // Two-digit fields separated by colons: "mm:ss" under an hour, "hh:mm:ss" from an hour on.
+    virtual QString currentPositionString() const = 0;
+
+    virtual double duration() const = 0;
+    virtual QString durationString() const = 0;
+
+    virtual void setVolume(int volume) = 0;
+    virtual int volume() const = 0;
+
+    virtual void close() = 0;
+
+signals:
+    void openStateChange(int newState);
+    void playStateChange(int newState);
+    void click();
+    void doubleClick();
+};

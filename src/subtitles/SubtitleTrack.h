@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// One subtitle as the readers make it: up to six text cells (Number, From, To, Line 1, Line 2,
+// Line 3). A SubRip block cut off by the end of the file, or one with a short time line, can
+// leave a row with fewer cells; readers of the other formats always fill all six.
+struct SubtitleRow
+{
+    QStringList cells;
+};
+
+// The loaded subtitles of the current film, in file order. It is also the model that the
+// subtitle list window shows, so row i of the list is always row i of the track.
+//
+// Rows are only appended (by the readers) and cleared all at once (when a film is opened).
+// Consumers read cells by row index; a missing row or cell yields std::nullopt, which they
+// treat like a time that does not convert. GUI thread only.
+class SubtitleTrack : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { Number = 0, From = 1, To = 2, Line1 = 3, Line2 = 4, Line3 = 5, ColumnCount = 6 };
+
+    explicit SubtitleTrack(QObject *parent = nullptr);
+
+    int count() const { return int(m_rows.size()); }
+    const SubtitleRow &row(int index) const { return m_rows.at(index); }
+    std::optional<QString> cell(int rowIndex, int column) const;
+
+    void appendRow(SubtitleRow row);
+    // Appends many rows with one model notification: a reader of a 100,000-line file must not
+    // make the list view relayout 100,000 times.
+    void appendRows(QList<SubtitleRow> rows);
+    void clear();
+
+    // Column captions as the list window shows them (translated by the list window).
+    void setColumnCaptions(const QStringList &captions);
+    QStringList columnCaptions() const { return m_captions; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QList<SubtitleRow> m_rows;
+    QStringList m_captions;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Turning the bytes of subtitle and language files into text. Inside the program all text is
+// Unicode; legacy 8-bit files are decoded in a Windows code page through iconv, and uchardet
+// names the code page of a subtitle file when its bytes are not UTF-8. Thread-safe (no state).
+namespace TextDecoding {
+
+// The Windows code page of a font character-set number (the language's CharPage):
+// 0 and 1 give 1252, 204 gives 1251, and so on; unknown numbers give 1252.
+int codePageForCharset(int charPage);
+
+// Decodes bytes in a Windows code page ("CP1252", ...) or, for decodeCharset, in any
+// encoding that iconv knows. Bytes that the encoding does not define become U+FFFD; an
+// encoding that iconv does not know falls back to Windows-1252.
+QString decodeCodePage(QByteArrayView bytes, int windowsCodePage);
+QString decodeCharset(QByteArrayView bytes, const QByteArray &iconvName);
+
+// True when the bytes are well-formed UTF-8 (sequences of one to four bytes, no overlong forms,
+// no surrogates, nothing above U+10FFFF).
+bool isWellFormedUtf8(QByteArrayView bytes);
+
+// Asks uchardet about the bytes. Returns the iconv name of a legacy code page, or an empty
+// array when the answer is empty, ASCII, UTF-8, UTF-16, UTF-32 or unknown to iconv.
+// ISO-8859-1 is answered as WINDOWS-1252, its superset.
+QByteArray detectLegacyCharset(QByteArrayView bytes);
+
+} // namespace TextDecoding
