@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A label that renders the small HTML subset the player writes: P align, FONT with size (in
+// points), face and color (#RRGGBB or the name clRed), b, i, u, br and A href. It tolerates
+// unbalanced and stray closing tags (the subtitle pane closes bold with a literal "<b>" and
+// fonts with a literal "<FONT>").
+//
+// Links open in the web browser only where the label is meant to (setOpenLinks(true): the
+// message and about windows); the subtitle pane never opens them.
+//
+// The text colour and background colour are the label's own (the pane's colours), set apart
+// from the HTML. GUI thread only.
+class HtmlLabel : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString html READ html WRITE setHtml)
+
+public:
+    explicit HtmlLabel(QWidget *parent = nullptr);
+    ~HtmlLabel() override;
+
+    // The HTML text as given; setHtml with the same text does not repaint.
+    QString html() const;
+    void setHtml(const QString &html);
+
+    void setOpenLinks(bool open);
+    bool openLinks() const;
+
+    void setFontColor(const QColor &color);
+    QColor fontColor() const;
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const;
+
+    // Vertically centre the text block inside the label (the default), or put it at the top.
+    void setVerticallyCentered(bool centered);
+
+    // The Qt rich text that the player's HTML becomes; for tests and for the plain text.
+    QString renderedHtml() const;
+    QString plainText() const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void linkActivated(const QString &address);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    struct Private;
+    Private *d;
+};
