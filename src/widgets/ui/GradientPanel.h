@@ -7,7 +7,10 @@
 // bottom (the same colour twice gives a plain panel), with an optional border line of
 // borderWidth() pixels in borderColor() and optional rounded rectangles painted behind
 // children. Mouse presses on the bare panel are reported by pressed(), so that a window can
-// be dragged by it. GUI thread only.
+// be dragged by it. The border sits inside the panel's rectangle and is kept clear of a layout's
+// children through the contents margins, so that a child filling the panel fills it inside its
+// border and follows a change of the border width (full-screen mode sets it to 0). Used by the
+// main window, the subtitle list window, the setup dialog and the about window. GUI thread only.
 class GradientPanel : public QFrame
 {
     Q_OBJECT
@@ -24,19 +27,26 @@ public:
     // Border line inside the panel's rectangle; width 0 draws none.
     void setBorder(int width, const QColor &color);
     int borderWidth() const { return m_borderWidth; }
+    QColor borderColor() const { return m_borderColor; }
 
     // A filled and outlined rectangle with radiused corners drawn on the panel, behind its
     // children (the rounded backgrounds behind button groups).
     void addRoundedRect(const QRect &rect, const QColor &color, int radius = 4);
+    void clearRoundedRects();
 
 signals:
     void pressed(Qt::MouseButton button);
+    // A double-click on the bare panel (the video panel opens a file with it).
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    bool isOnBarePanel(const QMouseEvent *event) const;
+
     struct RoundedRect
     {
         QRect rect;

@@ -12,7 +12,10 @@
 // message and about windows); the subtitle pane never opens them.
 //
 // The text colour and background colour are the label's own (the pane's colours), set apart
-// from the HTML. GUI thread only.
+// from the HTML: the text is drawn in fontColor() wherever the HTML sets no colour, and the
+// label is transparent until a background colour is set. The HTML is translated and laid out
+// once per setHtml, not per paint. Used by the main window's subtitle pane, the setup dialog's
+// preview, the about window and the message dialog. GUI thread only.
 class HtmlLabel : public QWidget
 {
     Q_OBJECT
@@ -36,10 +39,14 @@ public:
 
     // Vertically centre the text block inside the label (the default), or put it at the top.
     void setVerticallyCentered(bool centered);
+    bool verticallyCentered() const;
 
     // The Qt rich text that the player's HTML becomes; for tests and for the plain text.
     QString renderedHtml() const;
     QString plainText() const;
+
+    // The Qt rich text for a text of the player's HTML (see PlayerHtml).
+    static QString toQtRichText(const QString &playerHtml);
 
     QSize sizeHint() const override;
 
@@ -52,8 +59,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    QPointF documentOrigin() const;
+    QString anchorAt(const QPointF &position) const;
+    void showLinkCursor();
+    void restoreCursorAfterLink();
+
     struct Private;
     Private *d;
 };
