@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+class MediaControl;
+class SubtitleSynchronizer;
+
+// Jumps from subtitle to subtitle: the previous and next buttons (and their keys), a click on a
+// row of the subtitle list window, and the resynchronisation of the cursor after a seek with the
+// position bar. A jump moves the cursor that SubtitleSynchronizer keeps and sends the film to the
+// new row's From, so the film follows the subtitles; a paused film stays paused.
+//
+// Owned by the main window, which calls it from button, key and position-bar handlers and from
+// the list window's selection handler; GUI thread only. It keeps no state of its own: it works
+// on the synchroniser's state, track, PlayerAvailable flag and TimerSubs, which it stops around
+// every move. A failing call to the media control propagates to the caller after TimerSubs has
+// been started again.
+class SubtitleNavigator
+{
+public:
+    SubtitleNavigator(SubtitleSynchronizer &synchronizer, MediaControl &control);
+
+    void B_PreviousClick();
+    void B_NextClick();
+    // Index is a 0-based row of the track; an index outside the track is ignored.
+    void GotoSubtitle(std::int32_t Index);
+    // Puts the cursor on the first row that ends at or after T seconds, walking the track from
+    // row 0. Called before the film is sent to T, so it does not talk to the control.
+    void ResyncSubtitleCursor(double T);
+
+private:
+    bool canJump() const;
+    void jumpTo(std::int32_t row);
+
+    SubtitleSynchronizer &m_sync;
+    MediaControl &m_control;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The state of the subtitle pane and of the subtitle cursor. The main window owns one instance
+// for the whole run and hands it by reference to SubtitleSynchronizer (which advances the cursor
+// and draws the pane), SubtitleNavigator (which moves the cursor on the user's request), the
+// transport (which alone writes CurrentPosition) and the list window (which reads
+// SelectionByPlayer in its selection handler). GUI thread only.
+struct SubtitleSyncState
+{
+    // Last media position in seconds read by the position timer; 0 until a film has been opened.
+    double CurrentPosition = 0.0;
+    // The cursor: a 0-based row of the track, kept between 0 and the last row. Unused while
+    // the track is empty.
+    std::int32_t CurrentSubIndex = 0;
+    // From and To of the cursor's row in seconds. A cache: only LoadCurrentSubTimes loads them,
+    // so a tick never converts time texts.
+    double CurrentSubStart = 0.0;
+    double CurrentSubEnd = 0.0;
+    // The two display lines of the pane; they may hold markup, which reaches the label as is.
+    QString PaneLine1;
+    QString PaneLine2;
+    // Raised by the navigation after a jump: the next tick moves the list selection to the new
+    // row at once, before the position has caught up with the seek.
+    bool ForceSubRefresh = false;
+    // Raised only while the synchroniser moves the list's selection, so that the list window's
+    // selection handler does not take the move for the user's click and seek the film.
+    bool SelectionByPlayer = false;
+};

@@ -1,0 +1,293 @@
+#include "app/Settings.h"
+#include "playback/SubtitleNavigator.h"
+#include "playback/SubtitleSynchronizer.h"
+#include "subtitles/SubtitleTrack.h"
+
+#include "FakeSubtitlePaneHost.h"
+#include "ScriptedMediaControl.h"
+#include "TrackRows.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QStringList threeRows{QStringLiteral("00:00:01,000|00:00:02,000|A||"),
+                            QStringLiteral("00:00:03,500|00:00:04,000|B||"),
+                            QStringLiteral("00:00:05,250|00:00:06,000|C||")};
+
+// The main window's side of the navigation: a film open and playing in the scripted control,
+// the synchroniser with its state and TimerSubs running, the cursor on row 0.
+struct Rig
+{
+    explicit Rig(const QStringList &rows = threeRows)
+    {
+        fillTrack(track, rows);
+        control.scriptOpenFilm(60.0, MediaControl::Playing);
+        timerSubs.setInterval(100);
+        timerSubs.start();
+        sync.ResetSubtitleCursor();
+        // Every call to the control during a jump must find TimerSubs stopped.
+        control.onCall = [this](const QString &call) {
+            if (call == QLatin1String("setCurrentPosition") && timerSubs.isActive())
+                timerRunningDuringSeek = true;
+        };
+    }
+
+    void tickAt(double positionSeconds)
+    {
+        state.CurrentPosition = positionSeconds;
+        sync.RefreshSubtitle();
+    }
+
+    void run(const QString &operation)
+    {
+        if (operation == QLatin1String("previous"))
+            navigator.B_PreviousClick();
+        else if (operation == QLatin1String("next"))
+            navigator.B_NextClick();
+        else if (operation.startsWith(QLatin1String("goto ")))
+            navigator.GotoSubtitle(operation.mid(5).toInt());
+        else
+            QFAIL("unknown operation");
+    }
+
+    SubtitleSyncState state;
+    SubtitleTrack track;
+    FakeSubtitlePaneHost host{&state};
+    Settings settings;
+    bool playerAvailable = true;
+    QTimer timerSubs;
+    SubtitleSynchronizer sync{state, track, host, settings, playerAvailable, timerSubs};
+    ScriptedMediaControl control;
+    SubtitleNavigator navigator{sync, control};
+    bool timerRunningDuringSeek = false;
+};
+
+} // namespace
+
+class TestSubtitleNavigator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void jumps_data()
+    {
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("seek");
+        QTest::newRow("previous on row 0 goes to row 0's start") << 0 << "previous" << 0 << "1";
+        QTest::newRow("previous") << 2 << "previous" << 1 << "3.5";
+        QTest::newRow("next") << 0 << "next" << 1 << "3.5";
+        QTest::newRow("next on the last row stays") << 2 << "next" << 2 << "5.25";
+        QTest::newRow("go to a later row") << 0 << "goto 2" << 2 << "5.25";
+        QTest::newRow("go to an earlier row") << 2 << "goto 0" << 0 << "1";
+        QTest::newRow("go to the same row") << 1 << "goto 1" << 1 << "3.5";
+    }
+    void jumps()
+    {
+        QFETCH(int, startRow);
+        QFETCH(QString, operation);
+        QFETCH(int, row);
+        QFETCH(QString, seek);
+        Rig rig;
+        rig.state.CurrentSubIndex = startRow;
+        rig.sync.LoadCurrentSubTimes();
+
+        rig.run(operation);
+
+        QCOMPARE(rig.state.CurrentSubIndex, row);
+        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition " + seek});
+        QCOMPARE(rig.state.CurrentSubStart, seek.toDouble());
+        QVERIFY(rig.state.ForceSubRefresh);
+        QVERIFY(!rig.timerRunningDuringSeek);
+        QVERIFY(rig.timerSubs.isActive());
+        QCOMPARE(rig.control.playState(), int(MediaControl::Playing));
+    }
+
+    // Each jump needs the player, an open film and subtitles; otherwise nothing happens, also
+    // when the request comes from the keyboard while the buttons are disabled.
+    void jumpGuards_data()
+    {
+        QTest::addColumn<bool>("player");
+        QTest::addColumn<int>("openState");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("operation");
+        for (const QString &op : {QStringLiteral("previous"), QStringLiteral("next"),
+                                  QStringLiteral("goto 0")}) {
+            QTest::addRow("%s, no player", qPrintable(op)) << false << 13 << threeRows << op;
+            QTest::addRow("%s, no film open", qPrintable(op)) << true << 9 << threeRows << op;
+            QTest::addRow("%s, empty track", qPrintable(op)) << true << 13 << QStringList() << op;
+        }
+        QTest::newRow("goto past the last row") << true << 13 << threeRows << "goto 3";
+        QTest::newRow("goto below row 0") << true << 13 << threeRows << "goto -1";
+    }
+    void jumpGuards()
+    {
+        QFETCH(bool, player);
+        QFETCH(int, openState);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, operation);
+        Rig rig(rows);
+        rig.playerAvailable = player;
+        rig.control.setOpenStateValue(openState);
+        rig.state.CurrentSubIndex = rows.isEmpty() ? 0 : 1;
+        rig.sync.LoadCurrentSubTimes();
+        const double startBefore = rig.state.CurrentSubStart;
+
+        rig.run(operation);
+
+        QVERIFY(rig.control.log().isEmpty());
+        QCOMPARE(rig.state.CurrentSubIndex, rows.isEmpty() ? 0 : 1);
+        QCOMPARE(rig.state.CurrentSubStart, startBefore);
+        QVERIFY(!rig.state.ForceSubRefresh);
+        QVERIFY(rig.timerSubs.isActive());
+    }
+
+    // A paused film moves paused; the list follows at the next tick, the row shows as soon as
+    // the position has been read.
+    void nextWhilePaused()
+    {
+        Rig rig;
+        rig.control.setPlayStateValue(MediaControl::Paused);
+        rig.tickAt(1.5);
+        QCOMPARE(rig.state.PaneLine1, QStringLiteral("A"));
+
+        rig.navigator.B_NextClick();
+        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 3.5"});
+        QCOMPARE(rig.control.playState(), int(MediaControl::Paused));
+
+        rig.tickAt(1.5); // the position timer has not read the new position yet
+        QCOMPARE(rig.host.selectedRow, 1);
+        QCOMPARE(rig.state.PaneLine1, QStringLiteral("A"));
+        rig.tickAt(rig.control.currentPosition());
+        QCOMPARE(rig.state.PaneLine1, QStringLiteral("B"));
+        QCOMPARE(rig.control.log().size(), 1);
+    }
+
+    // A From that does not convert leaves the previous start, and the film goes there.
+    void jumpToRowWithBadFrom()
+    {
+        Rig rig({QStringLiteral("00:00:01,000|00:00:02,000|A||"),
+                 QStringLiteral("00:00:0x,000|00:00:04,000|B||")});
+        rig.navigator.B_NextClick();
+        QCOMPARE(rig.state.CurrentSubIndex, 1);
+        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 1"});
+    }
+
+    void failingSeekRestartsTimer()
+    {
+        Rig rig;
+        rig.control.failOn(QStringLiteral("setCurrentPosition"));
+        QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.navigator.B_NextClick());
+        QVERIFY(rig.timerSubs.isActive());
+        QVERIFY(!rig.state.ForceSubRefresh);
+        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 3.5"});
+    }
+
+    void resync_data()
+    {
+        QTest::addColumn<double>("T");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<double>("start");
+        QTest::newRow("before the first row") << 0.0 << 0 << 1.0;
+        QTest::newRow("T equal to a row's To") << 2.0 << 0 << 1.0;
+        QTest::newRow("T one millisecond after it") << 2.001 << 1 << 3.5;
+        QTest::newRow("T in the gap before a row") << 3.0 << 1 << 3.5;
+        QTest::newRow("T inside a row") << 5.5 << 2 << 5.25;
+        QTest::newRow("T at the last To") << 6.0 << 2 << 5.25;
+        QTest::newRow("T after the last To") << 6.001 << 0 << 1.0;
+    }
+    void resync()
+    {
+        QFETCH(double, T);
+        QFETCH(int, row);
+        QFETCH(double, start);
+        Rig rig;
+        rig.state.CurrentSubIndex = 1;
+        rig.sync.LoadCurrentSubTimes();
+        rig.timerSubs.stop();
+
+        rig.navigator.ResyncSubtitleCursor(T);
+
+        QCOMPARE(rig.state.CurrentSubIndex, row);
+        QCOMPARE(rig.state.CurrentSubStart, start);
+        QVERIFY(rig.timerSubs.isActive());
+        QVERIFY(rig.control.log().isEmpty());
+    }
+
+    // After a seek beyond the last subtitle the cursor rests on row 0 and the ticks walk it to
+    // the last row, one row per tick, with an empty pane.
+    void resyncAfterLastRowWalksForward()
+    {
+        Rig rig;
+        rig.tickAt(5.5);
+        rig.tickAt(5.5);
+        rig.tickAt(5.5);
+        QCOMPARE(rig.state.PaneLine1, QStringLiteral("C"));
+
+        rig.navigator.ResyncSubtitleCursor(100.0);
+        QCOMPARE(rig.state.CurrentSubIndex, 0);
+        QList<int> walked;
+        for (int tick = 0; tick < 4; ++tick) {
+            rig.tickAt(100.0);
+            walked << rig.state.CurrentSubIndex;
+            QCOMPARE(rig.state.PaneLine1, QString());
+        }
+        QCOMPARE(walked, (QList<int>{1, 2, 2, 2}));
+    }
+
+    // A To that does not convert ends the walk as if no row qualified.
+    void resyncStopsAtBadTo_data()
+    {
+        QTest::addColumn<QString>("middleRow");
+        QTest::newRow("letter in To") << "00:00:03,500|00:00:0y,000|B||";
+        QTest::newRow("no To cell") << "00:00:03,500";
+    }
+    void resyncStopsAtBadTo()
+    {
+        QFETCH(QString, middleRow);
+        Rig rig({threeRows[0], middleRow, threeRows[2]});
+        rig.state.CurrentSubIndex = 2;
+        rig.sync.LoadCurrentSubTimes();
+        rig.navigator.ResyncSubtitleCursor(5.5);
+        QCOMPARE(rig.state.CurrentSubIndex, 0);
+        QCOMPARE(rig.state.CurrentSubStart, 1.0);
+        QVERIFY(rig.timerSubs.isActive());
+    }
+
+    void resyncOnEmptyTrackDoesNothing()
+    {
+        Rig rig(QStringList{});
+        rig.state.CurrentSubIndex = 4;
+        rig.timerSubs.stop();
+        rig.navigator.ResyncSubtitleCursor(3.0);
+        QCOMPARE(rig.state.CurrentSubIndex, 4);
+        QVERIFY(!rig.timerSubs.isActive());
+    }
+
+    // The list window's selection handler jumps only for the user's selections; the moves
+    // that the synchroniser makes with "Animate position" ticked never seek the film.
+    void selectionByPlayerNeverSeeks()
+    {
+        Rig rig;
+        rig.host.onSelect = [&rig](int row) {
+            if (!rig.state.SelectionByPlayer)
+                rig.navigator.GotoSubtitle(row);
+        };
+        rig.tickAt(1.5);
+        rig.tickAt(2.5);
+        rig.tickAt(3.6);
+        QCOMPARE(rig.host.moves.size(), 2);
+        QVERIFY(rig.control.log().isEmpty());
+
+        // The user's click on row 2 goes through the same handler and seeks.
+        rig.host.onSelect(2);
+        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 5.25"});
+        QCOMPARE(rig.state.CurrentSubIndex, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSubtitleNavigator)
+#include "tst_subtitlenavigator.moc"

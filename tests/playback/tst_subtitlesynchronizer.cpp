@@ -1,0 +1,468 @@
+#include "app/Settings.h"
+#include "playback/SubtitleSynchronizer.h"
+#include "subtitles/SubtitleTrack.h"
+
+#include "FakeSubtitlePaneHost.h"
+#include "TrackRows.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A translator that knows one language's two error texts, like a loaded language file.
+QString italian(const QString &text)
+{
+    if (text == QLatin1String("Error:"))
+        return QStringLiteral("Errore:");
+    if (text == QLatin1String("Windows Media Player missing or invalid"))
+        return QStringLiteral("Lettore multimediale assente o non valido");
+    return text;
+}
+
+// The main window's side of the synchroniser: its state, the track, the windows, the settings,
+// the player flag and TimerSubs, with the cursor put on row 0 as after loading subtitles.
+struct Rig
+{
+    explicit Rig(const QStringList &rows, bool player = true)
+        : playerAvailable(player)
+    {
+        fillTrack(track, rows);
+        timerSubs.setInterval(100);
+        sync.ResetSubtitleCursor();
+    }
+
+    void tickAt(double positionSeconds)
+    {
+        state.CurrentPosition = positionSeconds;
+        sync.RefreshSubtitle();
+    }
+
+    QString htmlFor(const QString &line1, const QString &line2) const
+    {
+        return SubtitleSynchronizer::paneHtml(12, QStringLiteral("Comic Sans MS"), line1, line2);
+    }
+
+    SubtitleSyncState state;
+    SubtitleTrack track;
+    FakeSubtitlePaneHost host{&state};
+    Settings settings;
+    bool playerAvailable;
+    QTimer timerSubs;
+    SubtitleSynchronizer sync{state, track, host, settings, playerAvailable, timerSubs, italian};
+};
+
+const QStringList twoRows{QStringLiteral("00:00:01,000|00:00:02,000|A||"),
+                          QStringLiteral("00:00:03,000|00:00:04,000|B||")};
+
+} // namespace
+
+class TestSubtitleSynchronizer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each tick sets the position, runs the engine and checks what the pane shows and where
+    // the cursor is. "" means an empty pane.
+    void timeline_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<double>>("positions");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QList<int>>("cursor");
+
+        QTest::newRow("From is inclusive") << twoRows << QList<double>{0.999, 1.0}
+                                           << QStringList{"", "A"} << QList<int>{0, 0};
+        QTest::newRow("To is inclusive, To + 1 ms empties and advances")
+            << twoRows << QList<double>{2.0, 2.001, 2.002, 3.0} << QStringList{"A", "", "", "B"}
+            << QList<int>{0, 1, 1, 1};
+        QTest::newRow("overlap: second only after first ended")
+            << QStringList{"00:00:01,000|00:00:03,000|A||", "00:00:02,000|00:00:04,000|B||"}
+            << QList<double>{1.5, 2.5, 3.0, 3.1, 3.2} << QStringList{"A", "A", "A", "", "B"}
+            << QList<int>{0, 0, 0, 1, 1};
+        QTest::newRow("row already over when reached is never shown")
+            << QStringList{"00:00:01,000|00:00:02,000|A||", "00:00:02,050|00:00:02,080|B||",
+                           "00:00:03,000|00:00:04,000|C||"}
+            << QList<double>{1.5, 2.1, 2.2, 3.0} << QStringList{"A", "", "", "C"}
+            << QList<int>{0, 1, 2, 2};
+        QTest::newRow("jump ahead: one row per tick, empty meanwhile")
+            << QStringList{"00:00:01,000|00:00:02,000|R0||", "00:00:03,000|00:00:04,000|R1||",
+                           "00:00:05,000|00:00:06,000|R2||", "00:00:07,000|00:00:08,000|R3||",
+                           "00:00:09,000|00:00:10,000|R4||"}
+            << QList<double>{1.5, 9.5, 9.5, 9.5, 9.5, 9.5}
+            << QStringList{"R0", "", "", "", "", "R4"} << QList<int>{0, 1, 2, 3, 4, 4};
+        QTest::newRow("jump back: empty until the film reaches the row again")
+            << twoRows << QList<double>{1.5, 2.5, 3.5, 1.5, 2.0, 3.0}
+            << QStringList{"A", "", "B", "", "", "B"} << QList<int>{0, 1, 1, 1, 1, 1};
+        QTest::newRow("cursor rests on the last row")
+            << QStringList{"00:00:01,000|00:00:02,000|A||"} << QList<double>{1.5, 5.0, 5.0}
+            << QStringList{"A", "", ""} << QList<int>{0, 0, 0};
+        QTest::newRow("position rounded to the millisecond reaches From")
+            << QStringList{"00:00:03,000|00:00:04,000|A||"} << QList<double>{2.9994, 2.9996}
+            << QStringList{"", "A"} << QList<int>{0, 0};
+        QTest::newRow("half a millisecond rounds to even: down")
+            << QStringList{"00:00:04,063|00:00:05,000|A||"} << QList<double>{4.0625, 4.063}
+            << QStringList{"", "A"} << QList<int>{0, 0};
+        QTest::newRow("half a millisecond rounds to even: up")
+            << QStringList{"00:00:04,188|00:00:05,000|A||"} << QList<double>{4.1875}
+            << QStringList{"A"} << QList<int>{0};
+        QTest::newRow("end compares the position unrounded")
+            << QStringList{"00:00:01,000|00:00:05,000|A||", "00:00:06,000|00:00:07,000|B||"}
+            << QList<double>{4.9999, 5.0004} << QStringList{"A", ""} << QList<int>{0, 1};
+    }
+    void timeline()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QList<double>, positions);
+        QFETCH(QStringList, shown);
+        QFETCH(QList<int>, cursor);
+        Rig rig(rows);
+        for (int i = 0; i < positions.size(); ++i) {
+            rig.tickAt(positions[i]);
+            const QString line2 = shown[i].isEmpty() ? QString() : QStringLiteral(" ");
+            QVERIFY2(rig.host.html == rig.htmlFor(shown[i], line2),
+                     qPrintable(QStringLiteral("tick %1 at %2: %3").arg(i).arg(positions[i]).arg(rig.host.html)));
+            QCOMPARE(rig.state.CurrentSubIndex, cursor[i]);
+        }
+    }
+
+    // What a tick does before it looks at the cursor: without a list window or a position
+    // above 0 it only redraws the lines it has; with an empty track it does not even redraw.
+    void ticksThatOnlyRedraw_data()
+    {
+        QTest::addColumn<bool>("listExists");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("redrawn");
+
+        const QStringList fromZero{QStringLiteral("00:00:00,000|00:00:02,000|Zero||")};
+        QTest::newRow("position 0") << true << 0.0 << fromZero << true;
+        QTest::newRow("position below 0") << true << -0.5 << fromZero << true;
+        QTest::newRow("no list window yet") << false << 1.0 << fromZero << true;
+        QTest::newRow("empty track") << true << 1.0 << QStringList() << false;
+    }
+    void ticksThatOnlyRedraw()
+    {
+        QFETCH(bool, listExists);
+        QFETCH(double, position);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, redrawn);
+        Rig rig(rows);
+        rig.host.listExists = listExists;
+        rig.host.html = QStringLiteral("Sottotitoli non presenti:");
+        rig.state.PaneLine1 = QStringLiteral("kept");
+        rig.state.PaneLine2 = QStringLiteral("lines");
+
+        rig.tickAt(position);
+
+        QCOMPARE(rig.state.PaneLine1, QStringLiteral("kept"));
+        QCOMPARE(rig.state.PaneLine2, QStringLiteral("lines"));
+        QCOMPARE(rig.state.CurrentSubIndex, 0);
+        QVERIFY(rig.host.moves.isEmpty());
+        QCOMPARE(rig.host.html, redrawn ? rig.htmlFor("kept", "lines")
+                                        : QStringLiteral("Sottotitoli non presenti:"));
+    }
+
+    void subtitleFromZeroShownOncePositionAboveZero()
+    {
+        Rig rig({QStringLiteral("00:00:00,000|00:00:02,000|Zero||")});
+        rig.tickAt(0.0);
+        QCOMPARE(rig.state.PaneLine1, QString());
+        rig.tickAt(0.1);
+        QCOMPARE(rig.host.html, rig.htmlFor("Zero", " "));
+    }
+
+    void renderedHtml_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("heightPx");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("html");
+
+        QTest::newRow("Hello at the default height and face")
+            << "00:00:01,000|00:00:02,000|Hello||" << 50 << "Comic Sans MS"
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b>Hello<br> "
+               "<b></FONT></P>";
+        QTest::newRow("three lines, second pane line joins two and three")
+            << "00:00:01,000|00:00:02,000|One|Two|Three" << 50 << "DejaVu Sans"
+            << "<P align=\"center\"><FONT size=\"12\" face=\"DejaVu Sans\"><b>One<br>Two "
+               "Three<b></FONT></P>";
+        QTest::newRow("only Line 3") << "00:00:01,000|00:00:02,000|||Three" << 50 << "Arial"
+                                     << "<P align=\"center\"><FONT size=\"12\" face=\"Arial\"><b><br> "
+                                        "Three<b></FONT></P>";
+        QTest::newRow("italics pass through as markup")
+            << "00:00:01,000|00:00:02,000|<i>Hi</i> & bye||" << 50 << "Comic Sans MS"
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b><i>Hi</i> & "
+               "bye<br> <b></FONT></P>";
+        QTest::newRow("height 40: 9 raised to 10")
+            << "00:00:01,000|00:00:02,000|Hello||" << 40 << "Comic Sans MS"
+            << "<P align=\"center\"><FONT size=\"10\" face=\"Comic Sans MS\"><b>Hello<br> "
+               "<b></FONT></P>";
+        QTest::newRow("height 49") << "00:00:01,000|00:00:02,000|Hello||" << 49 << "Comic Sans MS"
+                                   << "<P align=\"center\"><FONT size=\"11\" face=\"Comic Sans "
+                                      "MS\"><b>Hello<br> <b></FONT></P>";
+        QTest::newRow("height 100") << "00:00:01,000|00:00:02,000|Hello||" << 100 << "Comic Sans MS"
+                                    << "<P align=\"center\"><FONT size=\"27\" face=\"Comic Sans "
+                                       "MS\"><b>Hello<br> <b></FONT></P>";
+        QTest::newRow("height 0") << "00:00:01,000|00:00:02,000|Hello||" << 0 << "Comic Sans MS"
+                                  << "<P align=\"center\"><FONT size=\"10\" face=\"Comic Sans "
+                                     "MS\"><b>Hello<br> <b></FONT></P>";
+    }
+    void renderedHtml()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, heightPx);
+        QFETCH(QString, font);
+        QFETCH(QString, html);
+        Rig rig({row});
+        rig.host.heightPx = heightPx;
+        rig.settings.SubsFont = font;
+        rig.tickAt(1.5);
+        QCOMPARE(rig.host.html, html);
+    }
+
+    // A SubRip file that ends right after its last text line leaves that row without Line 2 or
+    // Line 3. The row still shows only its own lines, and the list follows it.
+    void rowCutOffByEndOfFile_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<QString>("line2");
+        QTest::newRow("no Line 2 or 3") << "00:00:03,000|00:00:04,000|Last" << "Last" << " ";
+        QTest::newRow("no Line 3") << "00:00:03,000|00:00:04,000|Last|Two" << "Last" << "Two ";
+        QTest::newRow("no text at all") << "00:00:03,000|00:00:04,000" << "" << " ";
+    }
+    void rowCutOffByEndOfFile()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, line1);
+        QFETCH(QString, line2);
+        Rig rig({QStringLiteral("00:00:01,000|00:00:02,000|First|Second|"), row});
+        rig.tickAt(1.5);
+        rig.state.CurrentSubIndex = 1;
+        rig.sync.LoadCurrentSubTimes();
+        rig.tickAt(3.5);
+        QCOMPARE(rig.state.PaneLine1, line1);
+        QCOMPARE(rig.state.PaneLine2, line2);
+        QCOMPARE(rig.host.selectedRow, 1);
+    }
+
+    // A cursor on a row that the track does not have (the track replaced under it) keeps the
+    // lines, does not move the list, and still redraws.
+    void missingRowKeepsLinesAndSelection()
+    {
+        Rig rig(twoRows);
+        rig.state.CurrentSubIndex = 7;
+        rig.state.CurrentSubStart = 1.0;
+        rig.state.CurrentSubEnd = 2.0;
+        rig.state.PaneLine1 = QStringLiteral("old");
+        rig.state.PaneLine2 = QStringLiteral("lines");
+        rig.tickAt(1.5);
+        QCOMPARE(rig.state.PaneLine1, QStringLiteral("old"));
+        QVERIFY(rig.host.moves.isEmpty());
+        QCOMPARE(rig.host.html, rig.htmlFor("old", "lines"));
+    }
+
+    // The label is compared as lines each ending in CR LF; only a real change is written.
+    void labelWrittenOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QString>("labelBefore");
+        QTest::addColumn<int>("writes");
+        const QString html = Rig({}).htmlFor("A", " ");
+        QTest::newRow("empty label") << QString() << 1;
+        QTest::newRow("same text") << html << 0;
+        QTest::newRow("same text with CR LF") << html + "\r\n" << 0;
+        QTest::newRow("same text with LF") << html + "\n" << 0;
+        QTest::newRow("same text with CR") << html + "\r" << 0;
+        QTest::newRow("trailing empty line") << html + "\r\n\r\n" << 1;
+        QTest::newRow("split over two lines") << html.left(10) + "\r\n" + html.mid(10) << 1;
+        QTest::newRow("other text") << QStringLiteral("<P>x</P>") << 1;
+    }
+    void labelWrittenOnlyWhenChanged()
+    {
+        QFETCH(QString, labelBefore);
+        QFETCH(int, writes);
+        Rig rig(twoRows);
+        rig.host.html = labelBefore;
+        rig.tickAt(1.5);
+        QCOMPARE(rig.host.htmlWrites, writes);
+        // A steady subtitle never writes again.
+        rig.tickAt(1.6);
+        rig.tickAt(1.7);
+        QCOMPARE(rig.host.htmlWrites, writes);
+    }
+
+    void listSelectionFollows_data()
+    {
+        QTest::addColumn<bool>("animate");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("selectedBefore");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("animate, visible: select, scroll, focus") << true << true << -1 << true;
+        QTest::newRow("animate, hidden: select only") << true << false << 5 << true;
+        QTest::newRow("not animated: never moves") << false << true << -1 << false;
+        QTest::newRow("already on the row") << true << true << 1 << false;
+    }
+    void listSelectionFollows()
+    {
+        QFETCH(bool, animate);
+        QFETCH(bool, visible);
+        QFETCH(int, selectedBefore);
+        QFETCH(bool, moved);
+        Rig rig(twoRows);
+        rig.host.animate = animate;
+        rig.host.listVisible = visible;
+        rig.host.selectedRow = selectedBefore;
+        rig.tickAt(2.5); // moves the cursor to row 1, empty pane: no selection step
+        QVERIFY(rig.host.moves.isEmpty());
+        rig.tickAt(3.5);
+        rig.tickAt(3.6);
+        QCOMPARE(rig.host.moves.size(), moved ? 1 : 0);
+        if (moved) {
+            QCOMPARE(rig.host.moves[0].row, 1);
+            QCOMPARE(rig.host.moves[0].scrollAndFocus, visible);
+            QVERIFY(rig.host.moves[0].selectionByPlayerDuringMove);
+        }
+        QVERIFY(!rig.state.SelectionByPlayer);
+        QCOMPARE(rig.state.PaneLine1, QStringLiteral("B"));
+    }
+
+    void refusedSelectionIsIgnored()
+    {
+        Rig rig(twoRows);
+        rig.host.refuseSelection = true;
+        rig.tickAt(1.5);
+        QCOMPARE(rig.host.moves.size(), 1);
+        QVERIFY(!rig.state.SelectionByPlayer);
+        QCOMPARE(rig.host.html, rig.htmlFor("A", " "));
+        // The pane keeps following the film.
+        rig.tickAt(2.5);
+        rig.tickAt(3.5);
+        QCOMPARE(rig.host.html, rig.htmlFor("B", " "));
+    }
+
+    // A forced refresh (after a jump) moves the list at once but keeps the lines until the
+    // position is inside the row.
+    void forcedRefreshMovesSelectionOnly()
+    {
+        Rig rig(twoRows);
+        rig.tickAt(1.5);
+        rig.state.CurrentSubIndex = 1;
+        rig.sync.LoadCurrentSubTimes();
+        rig.state.ForceSubRefresh = true;
+        rig.tickAt(1.6);
+        QVERIFY(!rig.state.ForceSubRefresh);
+        QCOMPARE(rig.host.selectedRow, 1);
+        QCOMPARE(rig.host.html, rig.htmlFor("A", " "));
+        rig.tickAt(3.0);
+        QCOMPARE(rig.host.html, rig.htmlFor("B", " "));
+    }
+
+    // LoadCurrentSubTimes assigns From, then To, and stops at the first that fails.
+    void loadCurrentSubTimes_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::newRow("both convert") << "00:01:02,500|01:00:00,000|x||" << 62.5 << 3600.0;
+        QTest::newRow("letter in From keeps both") << "00:00:0a,000|00:00:09,000|x||" << 10.0 << 20.0;
+        QTest::newRow("letter in To keeps To") << "00:00:05,000|00:00:x9,000|x||" << 5.0 << 20.0;
+        QTest::newRow("no From cell") << "" << 10.0 << 20.0;
+        QTest::newRow("no To cell") << "00:00:05,000" << 5.0 << 20.0;
+        QTest::newRow("empty From") << "|00:00:09,000|x||" << 10.0 << 20.0;
+    }
+    void loadCurrentSubTimes()
+    {
+        QFETCH(QString, row);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        Rig rig({QStringLiteral("00:00:10,000|00:00:20,000|before||"), row});
+        QCOMPARE(rig.state.CurrentSubStart, 10.0);
+        rig.state.CurrentSubIndex = 1;
+        rig.sync.LoadCurrentSubTimes();
+        QCOMPARE(rig.state.CurrentSubStart, start);
+        QCOMPARE(rig.state.CurrentSubEnd, end);
+    }
+
+    // Without a media player every place that would empty the pane shows the error lines.
+    void errorLinesWithoutPlayer_data()
+    {
+        QTest::addColumn<bool>("player");
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<QString>("line2");
+        QTest::newRow("player") << true << "" << "";
+        QTest::newRow("no player") << false << "<FONT color=\"clRed\">Errore:<FONT>"
+                                   << "<FONT color=\"clRed\">Lettore multimediale assente o non "
+                                      "valido<FONT>";
+    }
+    void errorLinesWithoutPlayer()
+    {
+        QFETCH(bool, player);
+        QFETCH(QString, line1);
+        QFETCH(QString, line2);
+        Rig rig(twoRows, player);
+        QCOMPARE(rig.state.PaneLine1, line1); // by ResetSubtitleCursor
+        QCOMPARE(rig.state.PaneLine2, line2);
+        rig.tickAt(1.5);
+        rig.tickAt(2.5); // between subtitles
+        QCOMPARE(rig.state.PaneLine1, line1);
+        QCOMPARE(rig.state.PaneLine2, line2);
+        QCOMPARE(rig.host.html, rig.htmlFor(line1, line2));
+        rig.state.PaneLine1 = QStringLiteral("x");
+        rig.sync.clearPaneLines();
+        QCOMPARE(rig.state.PaneLine1, line1);
+    }
+
+    void logoShowsTitleAndCredit()
+    {
+        Rig rig(twoRows);
+        rig.host.logo = true;
+        rig.tickAt(0.0);
+        const QString title = QStringLiteral("TevoroPlayer 1.1.0 build 4");
+        QCOMPARE(rig.state.PaneLine1, title);
+        QCOMPARE(rig.state.PaneLine2, SubtitleSynchronizer::CreditLine());
+        QCOMPARE(rig.host.html, rig.htmlFor(title, SubtitleSynchronizer::CreditLine()));
+
+        const QString credit = SubtitleSynchronizer::CreditLine();
+        QVERIFY(credit.contains(QLatin1String("<FONT color=\"#C9D6E9\">Veltrane</FONT>")));
+        QVERIFY(credit.endsWith(QLatin1String("<FONT color=\"#F8FFFF\">")));
+    }
+
+    void resetPutsCursorOnFirstRow()
+    {
+        Rig rig(twoRows);
+        rig.tickAt(2.5);
+        rig.tickAt(3.5);
+        QCOMPARE(rig.state.CurrentSubIndex, 1);
+        rig.timerSubs.stop();
+        rig.sync.ResetSubtitleCursor();
+        QCOMPARE(rig.state.CurrentSubIndex, 0);
+        QCOMPARE(rig.state.CurrentSubStart, 1.0);
+        QCOMPARE(rig.state.CurrentSubEnd, 2.0);
+        QCOMPARE(rig.state.PaneLine1, QString());
+        QVERIFY(rig.timerSubs.isActive());
+        // The pane itself is redrawn by the next tick.
+        QCOMPARE(rig.host.html, rig.htmlFor("B", " "));
+    }
+
+    void roundToMilliseconds_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("below half") << 1.0004 << 1.0;
+        QTest::newRow("above half") << 1.0006 << 1.001;
+        QTest::newRow("half to even, down") << 2.0625 << 2.062;
+        QTest::newRow("half to even, up") << 2.1875 << 2.188;
+        QTest::newRow("negative half") << -2.0625 << -2.062;
+        QTest::newRow("whole") << 62.5 << 62.5;
+    }
+    void roundToMilliseconds()
+    {
+        QFETCH(double, seconds);
+        QFETCH(double, rounded);
+        QCOMPARE(SubtitleSynchronizer::roundToMilliseconds(seconds), rounded);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSubtitleSynchronizer)
+#include "tst_subtitlesynchronizer.moc"

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "playback/MediaControl.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+#include <functional>
+
+// A MediaControl for tests: the state its getters answer is set by the test, every command and
+// setter is recorded in a log ("play", "setCurrentPosition 12.5", ...), any call can be told to
+// throw MediaControlError, and the control's events are emitted when the test asks.
+//
+// By default the commands behave like a media player that reports synchronously: play, pause,
+// stop, a scan and setURL change the play and open states and emit the state event when the
+// state changes. Scanning forward is supported and scanning back refused (as with the libmpv
+// back end); setScanSupport changes that. setCommandsChangeState(false) makes the commands only
+// recorded, for tests that drive every state by hand.
+//
+// Getters are not logged (the program asks them all the time); they can fail like the rest.
+// Call names for failOn are the method names: "openState", "playState", "setURL", "URL",
+// "setStretchToFit", "setVisible", "isVisible", "play", "pause", "stop", "fastForward",
+// "fastReverse", "currentPosition", "setCurrentPosition", "currentPositionString", "duration",
+// "durationString", "setVolume", "volume", "close". Used on the test's GUI thread only.
+class ScriptedMediaControl : public MediaControl
+{
+public:
+    using MediaControl::MediaControl;
+
+    // ---- the script: what the getters answer ----
+
+    // A film is open and in the given play state; no events.
+    void scriptOpenFilm(double durationSeconds, int playState = Playing)
+    {
+        m_openState = MediaOpen;
+        m_playState = playState;
+        m_durationSeconds = durationSeconds;
+    }
+    void setOpenStateValue(int state) { m_openState = state; }
+    void setPlayStateValue(int state) { m_playState = state; }
+    void setPositionValue(double seconds) { m_positionSeconds = seconds; }
+    // A null text (the default) makes the position and duration texts follow the numbers as
+    // "mm:ss" below an hour and "hh:mm:ss" from an hour on.
+    void setPositionText(const QString &text) { m_positionText = text; }
+    void setDurationValue(double seconds) { m_durationSeconds = seconds; }
+    void setDurationText(const QString &text) { m_durationText = text; }
+    void setVolumeValue(int volume) { m_volume = volume; }
+    void setScanSupport(bool forward, bool reverse)
+    {
+        m_scanForward = forward;
+        m_scanReverse = reverse;
+    }
+    void setCommandsChangeState(bool changes) { m_commandsChangeState = changes; }
+
+    // ---- events on demand; the state getters answer the new state ----
+
+    void emitOpenState(int state)
+    {
+        m_openState = state;
+        emit openStateChange(state);
+    }
+    void emitPlayState(int state)
+    {
+        m_playState = state;
+        emit playStateChange(state);
+    }
+    void emitClick() { emit click(); }
+    void emitDoubleClick() { emit doubleClick(); }
+
+    // ---- failures ----
+
+    // The next `times` calls of that name throw MediaControlError (times < 0: every call until
+    // clearFailures).
+    void failOn(const QString &callName, int times = -1) { m_failures[callName] = times; }
+    void clearFailures() { m_failures.clear(); }
+
+    // ---- the record ----
+
+    // Commands and setters in call order, also those that then threw.
+    const QStringList &log() const { return m_log; }
+    void clearLog() { m_log.clear(); }
+    // Runs at every call, getters included, before the call takes effect or throws: lets a
+    // test look at the caller's state (e.g. whether a timer is stopped) while it talks to the
+    // control.
+    std::function<void(const QString &callName)> onCall;
+
+    // ---- MediaControl ----
+
+    int openState() const override { return query(QStringLiteral("openState"), m_openState); }
+    int playState() const override { return query(QStringLiteral("playState"), m_playState); }
+
+    void setURL(const QString &path) override
+    {
+        command(QStringLiteral("setURL"), path);
+        m_url = path;
+        m_positionSeconds = 0.0;
+        if (m_commandsChangeState) {
+            changeOpenState(MediaOpen);
+            changePlayState(Playing);
+        }
+    }
+    QString URL() const override { return query(QStringLiteral("URL"), m_url); }
+    void setStretchToFit(bool stretch) override
+    {
+        command(QStringLiteral("setStretchToFit"), boolText(stretch));
+        m_stretchToFit = stretch;
+    }
+    bool stretchToFit() const { return m_stretchToFit; }
+    void setVisible(bool visible) override
+    {
+        command(QStringLiteral("setVisible"), boolText(visible));
+        m_visible = visible;
+    }
+    bool isVisible() const override { return query(QStringLiteral("isVisible"), m_visible); }
+
+    void play() override
+    {
+        command(QStringLiteral("play"));
+        if (m_commandsChangeState)
+            changePlayState(Playing);
+    }
+    void pause() override
+    {
+        command(QStringLiteral("pause"));
+        if (m_commandsChangeState)
+            changePlayState(Paused);
+    }
+    void stop() override
+    {
+        command(QStringLiteral("stop"));
+        if (m_commandsChangeState) {
+            m_positionSeconds = 0.0;
+            changePlayState(Stopped);
+        }
+    }
+    void fastForward() override
+    {
+        command(QStringLiteral("fastForward"));
+        if (m_commandsChangeState && m_scanForward)
+            changePlayState(ScanForward);
+    }
+    void fastReverse() override
+    {
+        command(QStringLiteral("fastReverse"));
+        if (m_commandsChangeState && m_scanReverse)
+            changePlayState(ScanReverse);
+    }
+
+    double currentPosition() const override
+    {
+        return query(QStringLiteral("currentPosition"), m_positionSeconds);
+    }
+    void setCurrentPosition(double seconds) override
+    {
+        command(QStringLiteral("setCurrentPosition"), numberText(seconds));
+        m_positionSeconds = seconds;
+    }
+    QString currentPositionString() const override
+    {
+        return query(QStringLiteral("currentPositionString"),
+                     m_positionText.isNull() ? clockText(m_positionSeconds) : m_positionText);
+    }
+
+    double duration() const override { return query(QStringLiteral("duration"), m_durationSeconds); }
+    QString durationString() const override
+    {
+        return query(QStringLiteral("durationString"),
+                     m_durationText.isNull() ? clockText(m_durationSeconds) : m_durationText);
+    }
+
+    void setVolume(int volume) override
+    {
+        command(QStringLiteral("setVolume"), QString::number(volume));
+        m_volume = volume;
+    }
+    int volume() const override { return query(QStringLiteral("volume"), m_volume); }
+
+    void close() override
+    {
+        command(QStringLiteral("close"));
+        if (m_commandsChangeState)
+            changeOpenState(0);
+    }
+
+    // "12.5", "1.1", "-0.5": the shortest text that reads back as the same double.
+    static QString numberText(double value)
+    {
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    }
+
+private:
+    static QString boolText(bool value)
+    {
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    }
+
+    static QString clockText(double seconds)
+    {
+        const long long whole = seconds > 0 && std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
+        const auto two = [](long long n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        if (whole < 3600)
+            return two(whole / 60) + u':' + two(whole % 60);
+        return two(whole / 3600) + u':' + two(whole / 60 % 60) + u':' + two(whole % 60);
+    }
+
+    void maybeFail(const QString &name) const
+    {
+        if (onCall)
+            onCall(name);
+        const auto it = m_failures.find(name);
+        if (it == m_failures.end() || it.value() == 0)
+            return;
+        if (it.value() > 0)
+            --it.value();
+        throw MediaControlError("scripted failure of " + name.toStdString());
+    }
+
+    template<typename T>
+    T query(const QString &name, T value) const
+    {
+        maybeFail(name);
+        return value;
+    }
+
+    void command(const QString &name, const QString &argument = QString())
+    {
+        m_log.append(argument.isNull() ? name : name + u' ' + argument);
+        maybeFail(name);
+    }
+
+    void changeOpenState(int state)
+    {
+        if (m_openState == state)
+            return;
+        m_openState = state;
+        emit openStateChange(state);
+    }
+    void changePlayState(int state)
+    {
+        if (m_playState == state)
+            return;
+        m_playState = state;
+        emit playStateChange(state);
+    }
+
+    int m_openState = 0;
+    int m_playState = 0;
+    QString m_url;
+    bool m_stretchToFit = false;
+    bool m_visible = false;
+    double m_positionSeconds = 0.0;
+    QString m_positionText;
+    double m_durationSeconds = 0.0;
+    QString m_durationText;
+    int m_volume = 100;
+    bool m_scanForward = true;
+    bool m_scanReverse = false;
+    bool m_commandsChangeState = true;
+    QStringList m_log;
+    mutable QHash<QString, int> m_failures;
+};
