@@ -1,0 +1,178 @@
+#include "app/ui/MainForm.h"
+
+#include "app/ui/MainFormSplitter.h"
+#include "widgets/ui/GradientPanel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWindow>
+
+MainForm::MainForm(QWidget *parent)
+    // A normal frame with a caption and a close box, but no minimise or maximise box: the
+    // window has its own full-screen toggle.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("TevoroPlayer"));
+    setMinimumSize(MinimumClientSize);
+    resize(DesignClientSize);
+
+    createComponents();
+    layoutPanels();
+
+    m_state.LastMainHeight = frameGeometry().height();
+    m_state.LastMainWidth = frameGeometry().width();
+
+    // Key preview and the presses on components that have no signal of their own. The filter
+    // sits on the application because the window's key events reach its native window first
+    // (once per key, before the focused control), and that window exists only once shown.
+    qApp->installEventFilter(this);
+}
+
+MainForm::~MainForm()
+{
+    // The children die after this body; the filter must not see their last events.
+    qApp->removeEventFilter(this);
+}
+
+void MainForm::setActions(MainFormActions actions)
+{
+    m_actions = std::move(actions);
+}
+
+void MainForm::setVideoWidget(QWidget *mp)
+{
+    m_videoWidget = mp;
+    if (!mp)
+        return;
+    if (mp->objectName().isEmpty())
+        mp->setObjectName(QStringLiteral("MP"));
+    mp->setParent(m_ui.P_MediaPlayer);
+    mp->hide();
+    // The logo covers the picture while it is shown.
+    m_ui.I_Logo->raise();
+    UpdateVideoRect();
+}
+
+void MainForm::setListWindow(QWidget *listWindow, std::function<bool()> glueTicked)
+{
+    m_listWindow = listWindow;
+    m_glueTicked = std::move(glueTicked);
+}
+
+void MainForm::setSubtitlesHeight(int heightPx)
+{
+    m_subtitlesHeightPx = std::max(0, heightPx);
+    layoutPanels();
+}
+
+void MainForm::setKeysPaused(bool paused)
+{
+    // Windows colours 255 and 128 while paused (red, dark red); 12942928 otherwise (#507EC5).
+    const QColor normal(0x50, 0x7E, 0xC5);
+    if (paused)
+        m_ui.P_Keys->setColors(QColor(255, 0, 0), QColor(128, 0, 0));
+    else
+        m_ui.P_Keys->setColors(normal, normal);
+}
+
+bool MainForm::isFullScreenMode() const
+{
+    return windowState().testFlag(Qt::WindowFullScreen);
+}
+
+void MainForm::run(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Seen, never consumed: the focused control still receives the key.
+        if (watched && watched == windowHandle())
+            FormKeyDown(static_cast<QKeyEvent *>(event)->key());
+        break;
+    case QEvent::Resize:
+        if (watched == m_ui.P_MediaPlayer)
+            P_MediaPlayerResize();
+        else if (watched == m_ui.P_Subtitles)
+            P_SubtitlesResize();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_ui.P_Commands) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (isBareCommandPanelPoint(mouse->position().toPoint())) {
+                P_CommandsMouseDown(mouse->button());
+                return true;
+            }
+        } else if (watched == m_ui.I_Logo && event->type() == QEvent::MouseButtonDblClick
+                   && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            run(m_actions.B_OpenClick);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_ui.Img_Lang) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            // A click: released over the flag it was pressed on.
+            if (mouse->button() == Qt::LeftButton && m_ui.Img_Lang->rect().contains(mouse->position().toPoint())) {
+                run(m_actions.B_SetupClick);
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPanels();
+    // FormResize.
+    GlueListWindow();
+    scheduleFormPaint();
+}
+
+void MainForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    handleMove();
+    scheduleFormPaint();
+}
+
+void MainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        // The look follows the state also when the window manager changes it.
+        setFullScreenLook(isFullScreenMode());
+        scheduleFormPaint();
+    }
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    // FormClose.
+    PrepareExit();
+    event->accept();
+    // Closing the main window ends the program, even while the list window is open.
+    QCoreApplication::quit();
+}
+
+void MainForm::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // FormPaint may move the window, which is not done while painting it.
+    scheduleFormPaint();
+}

@@ -1,0 +1,361 @@
+// Building the main window's components and keeping them in their designed places.
+
+#include "app/ui/MainForm.h"
+
+#include "app/ui/MainFormSplitter.h"
+#include "app/ui/Pictures.h"
+#include "widgets/ui/GradientPanel.h"
+#include "widgets/ui/HtmlLabel.h"
+
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const QColor Blue(0x50, 0x7E, 0xC5);
+const QColor LightBlue(0x92, 0xB6, 0xED);
+const QColor PaleBlue(0xD9, 0xE6, 0xF9);
+const QColor DarkBlue(0x18, 0x49, 0x92);
+
+constexpr QSize DesignVideoArea{632, 471};
+constexpr QSize DesignCommandPanel{632, 43};
+
+// The window's small texts are Tahoma; where it is missing a narrow sans face of similar
+// width stands in, so that "00:00:00" still fits its designed box.
+QFont tahoma(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QFont &font,
+                  const QColor &color, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLabel *makePicture(QWidget *parent, const char *name, const QPixmap &picture)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setPixmap(picture);
+    return label;
+}
+
+QSlider *makeBar(QWidget *parent, const char *name, int maximum, const QString &hint)
+{
+    auto *bar = new QSlider(Qt::Horizontal, parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setRange(0, maximum);
+    bar->setToolTip(hint);
+    // The window's key map drives the bars (Up and Down the volume); a focused bar would also
+    // take the arrows for itself and move twice.
+    bar->setFocusPolicy(Qt::NoFocus);
+    return bar;
+}
+
+// Places one side of an anchored component along one axis: anchored to the near side it stays,
+// to the far side it follows that side, to both it stretches, to neither its centre keeps its
+// share of the parent.
+int anchoredStart(int designStart, int designLength, int designParentLength, int parentLength,
+                  bool nearAnchor, bool farAnchor, int *length)
+{
+    *length = designLength;
+    const int growth = parentLength - designParentLength;
+    if (nearAnchor && farAnchor) {
+        *length = std::max(0, designLength + growth);
+        return designStart;
+    }
+    if (farAnchor)
+        return designStart + growth;
+    if (nearAnchor || designParentLength <= 0)
+        return designStart;
+    const int designCentre = designStart + designLength / 2;
+    return qRound(double(designCentre) * parentLength / designParentLength) - designLength / 2;
+}
+
+QToolButton *makeButton(QWidget *parent, const char *name, Pictures::Glyph glyph, const QString &hint,
+                        const QRect &place, int glyphPx)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(Pictures::buttonIcon(glyph));
+    button->setIconSize(QSize(glyphPx, glyphPx));
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setCursor(Qt::PointingHandCursor);
+    // Picture buttons take no focus, so Space and Enter reach the key map alone.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+void MainForm::createComponents()
+{
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    m_ui.P_MediaPlayer = new GradientPanel(this);
+    m_ui.P_MediaPlayer->setObjectName(QStringLiteral("P_MediaPlayer"));
+    m_ui.P_MediaPlayer->setColors(Qt::black, Qt::black);
+    m_ui.P_MediaPlayer->setBorder(1, LightBlue);
+    connect(m_ui.P_MediaPlayer, &GradientPanel::doubleClicked, this, [this] { run(m_actions.B_OpenClick); });
+
+    m_ui.I_Logo = makePicture(m_ui.P_MediaPlayer, "I_Logo", Pictures::logo());
+    anchor(m_ui.I_Logo, QRect(201, 160, 230, 200), DesignVideoArea, 0);
+
+    m_ui.Splitter1 = new MainFormSplitter(this);
+    m_ui.Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    m_ui.Splitter1->setToolTip(QStringLiteral("Subtitle window splitter bar"));
+    m_ui.Splitter1->setColor(Blue);
+    connect(m_ui.Splitter1, &MainFormSplitter::dragMoved, this, &MainForm::showSplitterTrack);
+    connect(m_ui.Splitter1, &MainFormSplitter::dragFinished, this, &MainForm::finishSplitterDrag);
+
+    // Where the bar will land, shown while it is dragged.
+    m_splitterTrack = new QWidget(this);
+    m_splitterTrack->setAutoFillBackground(true);
+    QPalette track = m_splitterTrack->palette();
+    track.setColor(QPalette::Window, LightBlue);
+    m_splitterTrack->setPalette(track);
+    m_splitterTrack->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_splitterTrack->hide();
+
+    m_ui.P_Subtitles = new GradientPanel(this);
+    m_ui.P_Subtitles->setObjectName(QStringLiteral("P_Subtitles"));
+    m_ui.P_Subtitles->setColors(Qt::black, Qt::black);
+    m_ui.P_Subtitles->setBorder(1, LightBlue);
+    m_ui.L_Subs = new HtmlLabel(m_ui.P_Subtitles);
+    m_ui.L_Subs->setObjectName(QStringLiteral("L_Subs"));
+    m_ui.L_Subs->setBackgroundColor(Qt::black);
+    m_ui.L_Subs->setFontColor(Qt::white);
+
+    createCommandPanel();
+    applyStyle();
+}
+
+void MainForm::createCommandPanel()
+{
+    auto *panel = new GradientPanel(this);
+    m_ui.P_Commands = panel;
+    panel->setObjectName(QStringLiteral("P_Commands"));
+    panel->setColors(PaleBlue, LightBlue);
+    // Behind the flag, behind B_Maximize and behind the group B_Open to B_Exit.
+    m_commandPanelShapes = {QRect(5, 2, 23, 15), QRect(4, 20, 24, 19), QRect(35, 20, 119, 19)};
+    for (const QRect &shape : std::as_const(m_commandPanelShapes))
+        panel->addRoundedRect(shape, Blue, 4);
+
+    const int fixed = AnchorLeft | AnchorTop;
+    const int right = AnchorTop | AnchorRight;
+
+    m_ui.Img_Lang = makePicture(panel, "Img_Lang", Pictures::languageFlag());
+    m_ui.Img_Lang->setScaledContents(true); // the flags of language files come in any size
+    m_ui.Img_Lang->setToolTip(QStringLiteral("Language"));
+    m_ui.Img_Lang->setCursor(Qt::PointingHandCursor);
+    anchor(m_ui.Img_Lang, QRect(8, 3, 16, 12), DesignCommandPanel, fixed);
+
+    m_ui.VR_ProgressBar = makeBar(panel, "VR_ProgressBar", 1000, QStringLiteral("Position"));
+    m_ui.VR_ProgressBar->setEnabled(false);
+    anchor(m_ui.VR_ProgressBar, QRect(35, 0, 542, 17), DesignCommandPanel, fixed | AnchorRight);
+
+    m_ui.L_Duration = makeLabel(panel, "L_Duration", QStringLiteral("00.00.00"), tahoma(11, true), DarkBlue,
+                                Qt::AlignRight | Qt::AlignVCenter);
+    m_ui.L_Duration->setToolTip(QStringLiteral("Play Time"));
+    anchor(m_ui.L_Duration, QRect(582, 2, 48, 13), DesignCommandPanel, right);
+
+    using G = Pictures::Glyph;
+    const struct
+    {
+        QToolButton **button;
+        const char *name;
+        G glyph;
+        const char *hint;
+        QRect place;
+    } buttons[] = {
+        {&m_ui.B_Maximize, "B_Maximize", G::FullScreen, "Full Screen / Window toggle (Esc)", {6, 21, 19, 16}},
+        {&m_ui.B_Open, "B_Open", G::Open, "Open Media File", {37, 21, 19, 16}},
+        {&m_ui.B_Subs, "B_Subs", G::SubtitlesList, "Show Subtitles window", {61, 21, 18, 16}},
+        {&m_ui.B_Setup, "B_Setup", G::Setup, "Setup & Options", {85, 21, 18, 16}},
+        {&m_ui.B_Info, "B_Info", G::Info, "Info / About... (F1)", {109, 21, 18, 16}},
+        {&m_ui.B_Exit, "B_Exit", G::Exit, "Exit", {133, 21, 18, 16}},
+    };
+    for (const auto &b : buttons) {
+        *b.button = makeButton(panel, b.name, b.glyph, QString::fromLatin1(b.hint), b.place, 13);
+        anchor(*b.button, b.place, DesignCommandPanel, fixed);
+    }
+
+    createTransportStrip();
+
+    m_ui.VR_Volume = makeBar(panel, "VR_Volume", 100, QStringLiteral("Volume (up & down arrows)"));
+    anchor(m_ui.VR_Volume, QRect(512, 21, 64, 17), DesignCommandPanel, right);
+
+    m_ui.I_Volume = makePicture(panel, "I_Volume", Pictures::volume());
+    anchor(m_ui.I_Volume, QRect(581, 22, 49, 13), DesignCommandPanel, right);
+
+    // Carries the language's character set; never shown.
+    m_ui.ChrSet = new QLabel(QStringLiteral("ChrSet"), panel);
+    m_ui.ChrSet->setObjectName(QStringLiteral("ChrSet"));
+    m_ui.ChrSet->hide();
+    anchor(m_ui.ChrSet, QRect(QPoint(575, 35), m_ui.ChrSet->sizeHint()), DesignCommandPanel, fixed);
+
+    connect(m_ui.B_Maximize, &QToolButton::clicked, this, &MainForm::B_MaximizeClick);
+    connect(m_ui.B_Exit, &QToolButton::clicked, this, &MainForm::Esci1Click);
+    const struct
+    {
+        QToolButton *button;
+        std::function<void()> MainFormActions::*hook;
+    } hooked[] = {
+        {m_ui.B_Open, &MainFormActions::B_OpenClick},   {m_ui.B_Subs, &MainFormActions::B_SubsClick},
+        {m_ui.B_Setup, &MainFormActions::B_SetupClick}, {m_ui.B_Info, &MainFormActions::B_InfoClick},
+        {m_ui.B_Play, &MainFormActions::B_PlayClick},   {m_ui.B_Pause, &MainFormActions::B_PauseClick},
+        {m_ui.B_Stop, &MainFormActions::B_StopClick},   {m_ui.B_Previous, &MainFormActions::B_PreviousClick},
+        {m_ui.B_Next, &MainFormActions::B_NextClick},
+    };
+    for (const auto &h : hooked) {
+        auto hook = h.hook;
+        connect(h.button, &QToolButton::clicked, this, [this, hook] { run(m_actions.*hook); });
+    }
+}
+
+void MainForm::createTransportStrip()
+{
+    auto *strip = new GradientPanel(m_ui.P_Commands);
+    m_ui.P_Keys = strip;
+    strip->setObjectName(QStringLiteral("P_Keys"));
+    setKeysPaused(false);
+    anchor(strip, QRect(163, 20, 342, 19), DesignCommandPanel, 0);
+
+    using G = Pictures::Glyph;
+    const struct
+    {
+        QToolButton **button;
+        const char *name;
+        G glyph;
+        const char *hint;
+        int left;
+    } buttons[] = {
+        {&m_ui.B_Play, "B_Play", G::Play, "Play (Enter)", 5},
+        {&m_ui.B_Pause, "B_Pause", G::Pause, "Pause (Space)", 41},
+        {&m_ui.B_Stop, "B_Stop", G::Stop, "Stop", 77},
+        {&m_ui.B_PreviousF, "B_PreviousF", G::Rewind, "REW", 116},
+        {&m_ui.B_NextF, "B_NextF", G::FastForward, "FF", 152},
+        {&m_ui.B_Previous, "B_Previous", G::PreviousSubtitle, "Previous Subtitle (left arrow)", 191},
+        {&m_ui.B_Next, "B_Next", G::NextSubtitle, "Next Subtitle (right arrow)", 227},
+    };
+    for (const auto &b : buttons)
+        *b.button = makeButton(strip, b.name, b.glyph, QString::fromLatin1(b.hint), QRect(b.left, 1, 35, 16), 14);
+
+    m_ui.L_Time = makeLabel(strip, "L_Time", QStringLiteral("00:00:00"), tahoma(13, true), Qt::white,
+                            Qt::AlignRight | Qt::AlignVCenter);
+    m_ui.L_Time->setGeometry(269, 1, 58, 16);
+    m_ui.L_TimeDec = makeLabel(strip, "L_TimeDec", QStringLiteral(".0"), tahoma(11, false), Qt::white,
+                               Qt::AlignLeft | Qt::AlignVCenter);
+    m_ui.L_TimeDec->setGeometry(327, 1, 14, 16);
+}
+
+void MainForm::applyStyle()
+{
+    // Flat picture buttons that light up under the mouse, and bars with a blue gutter.
+    setStyleSheet(QStringLiteral(R"(
+        QToolButton { border: none; border-radius: 3px; background: transparent; padding: 0; }
+        QToolButton:hover { background: rgba(255, 255, 255, 56); }
+        QToolButton:pressed { background: rgba(0, 0, 0, 48); }
+        QSlider::groove:horizontal { height: 10px; border-radius: 3px; background: #507EC5; }
+        QSlider#VR_ProgressBar::sub-page:horizontal { margin: 2px 0; border-radius: 2px; background: #D9E6F9; }
+        QSlider#VR_Volume::sub-page:horizontal { margin: 2px 0; border-radius: 2px; background: #ADC9F1; }
+        QSlider::sub-page:horizontal:disabled { background: #507EC5; }
+        QSlider::handle:horizontal {
+            width: 7px; margin: -3px 0; border-radius: 2px;
+            background: #FFFFFF; border: 1px solid #184992;
+        }
+        QSlider::handle:horizontal:disabled { background: #92B6ED; border-color: #507EC5; }
+    )"));
+}
+
+void MainForm::anchor(QWidget *widget, const QRect &designRect, const QSize &designParentSize, int anchors)
+{
+    m_anchoredPlaces.append({widget, designRect, designParentSize, anchors});
+    widget->setGeometry(designRect);
+}
+
+void MainForm::placeAnchored(QWidget *parent)
+{
+    const QSize size = parent->size();
+    for (const AnchoredPlace &place : std::as_const(m_anchoredPlaces)) {
+        if (place.widget->parentWidget() != parent)
+            continue;
+        int width = 0;
+        int height = 0;
+        const int x = anchoredStart(place.designRect.x(), place.designRect.width(), place.designParentSize.width(),
+                                    size.width(), place.anchors & AnchorLeft, place.anchors & AnchorRight, &width);
+        const int y = anchoredStart(place.designRect.y(), place.designRect.height(),
+                                    place.designParentSize.height(), size.height(), place.anchors & AnchorTop,
+                                    place.anchors & AnchorBottom, &height);
+        place.widget->setGeometry(x, y, width, height);
+    }
+}
+
+void MainForm::layoutPanels()
+{
+    if (!m_ui.P_Commands)
+        return;
+    // Stacked from the bottom up, the video area taking what is left.
+    const int commandsTop = height() - CommandPanelHeight;
+    const int subtitlesTop = commandsTop - m_subtitlesHeightPx;
+    const int splitterTop = subtitlesTop - m_splitterHeightPx;
+    m_ui.P_Commands->setGeometry(0, commandsTop, width(), CommandPanelHeight);
+    m_ui.P_Subtitles->setGeometry(0, subtitlesTop, width(), m_subtitlesHeightPx);
+    m_ui.Splitter1->setGeometry(0, splitterTop, width(), m_splitterHeightPx);
+    m_ui.P_MediaPlayer->setGeometry(0, 0, width(), std::max(0, splitterTop));
+
+    // Resize events of hidden panels wait for their showing; the children are placed now.
+    placeAnchored(m_ui.P_Commands);
+    placeAnchored(m_ui.P_MediaPlayer);
+    layoutSubtitlePane();
+    UpdateVideoRect();
+}
+
+void MainForm::layoutSubtitlePane()
+{
+    const int border = m_ui.P_Subtitles->borderWidth();
+    m_ui.L_Subs->setGeometry(m_ui.P_Subtitles->rect().adjusted(border, border, -border, -border));
+}
+
+int MainForm::limitedSplitterTop(int proposedTopY) const
+{
+    // Both neighbours keep at least SplitterMinimumPx.
+    const int highest = SplitterMinimumPx;
+    const int lowest = height() - CommandPanelHeight - SplitterMinimumPx - m_splitterHeightPx;
+    return std::clamp(proposedTopY, highest, std::max(highest, lowest));
+}
+
+void MainForm::showSplitterTrack(int proposedTopY)
+{
+    m_splitterTrack->setGeometry(0, limitedSplitterTop(proposedTopY), width(), m_splitterHeightPx);
+    m_splitterTrack->show();
+    m_splitterTrack->raise();
+}
+
+void MainForm::finishSplitterDrag(int proposedTopY)
+{
+    m_splitterTrack->hide();
+    const int top = limitedSplitterTop(proposedTopY);
+    setSubtitlesHeight(height() - CommandPanelHeight - top - m_splitterHeightPx);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+// The main window's pictures, drawn in code so that they stay sharp at every screen scale: the
+// glyphs of the picture buttons, the start-up logo with the program's name, the volume picture
+// and the flag shown until a language brings its own. MainForm asks for them while it builds
+// its components; the logo is also meant for the about window. GUI thread only (they paint on
+// pixmaps).
+class Pictures
+{
+public:
+    enum class Glyph {
+        Open,
+        SubtitlesList,
+        Setup,
+        Info,
+        Exit,
+        FullScreen,
+        Play,
+        Pause,
+        Stop,
+        Rewind,
+        FastForward,
+        PreviousSubtitle,
+        NextSubtitle,
+    };
+
+    static constexpr QSize LogoSize{230, 200};
+    static constexpr QSize VolumeSize{49, 13};
+    static constexpr QSize FlagSize{16, 12};
+
+    // A button glyph in the given colour, drawn afresh at whatever size and scale the button
+    // asks for; the disabled look is the same glyph faded.
+    static QIcon buttonIcon(Glyph glyph, const QColor &color = Qt::white);
+
+    static QPixmap logo();
+    static QPixmap volume();
+    static QPixmap languageFlag();
+};
