@@ -1,0 +1,491 @@
+#include "FakeMainWindowPlacement.h"
+
+#include "app/MemorySettingsStore.h"
+#include "app/Settings.h"
+#include "app/SettingsPersistence.h"
+
+#include <QTest>
+
+namespace {
+
+using Value = MemorySettingsStore::Value;
+using Other = MemorySettingsStore::OtherValue;
+using ValueMap = QMap<QString, Value>;
+using TextMap = QMap<QString, QString>;
+
+const QString programFolder = QStringLiteral("/opt/tevoro/");
+
+template<typename Map> Map merged(Map base, const Map &over)
+{
+    base.insert(over);
+    return base;
+}
+
+ValueMap without(ValueMap map, const QString &name)
+{
+    map.remove(name);
+    return map;
+}
+
+// A stored value as "t:text", "n:number" or "other", so that a table states its type too.
+QString describe(const Value &value)
+{
+    if (const auto *text = std::get_if<QString>(&value))
+        return QStringLiteral("t:") + *text;
+    if (const auto *number = std::get_if<quint32>(&value))
+        return QStringLiteral("n:") + QString::number(*number);
+    return QStringLiteral("other");
+}
+
+TextMap describe(const ValueMap &values)
+{
+    TextMap result;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        result.insert(it.key(), describe(it.value()));
+    return result;
+}
+
+// What loading produced, field by field; the placement is the normal (not full-screen) one.
+TextMap outcome(const Settings &s, const FakeMainWindowPlacement &w)
+{
+    const auto yes = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
+    return {
+        { QStringLiteral("Language"), s.Language },
+        { QStringLiteral("CharPage"), QString::number(s.CharPage) },
+        { QStringLiteral("Height"), QString::number(w.normalHeight) },
+        { QStringLiteral("Width"), QString::number(w.normalWidth) },
+        { QStringLiteral("Top"), QString::number(w.normalTop) },
+        { QStringLiteral("Left"), QString::number(w.normalLeft) },
+        { QStringLiteral("FullScreen"), yes(w.fullScreen) },
+        { QStringLiteral("LoopMode"), yes(s.LoopMode) },
+        { QStringLiteral("ShowHints"), yes(s.ShowHints) },
+        { QStringLiteral("CheckAtStartup"), yes(s.CheckAtStartup) },
+        { QStringLiteral("SubsWindowHeight"), QString::number(s.SubsWindowHeight) },
+        { QStringLiteral("SubsFont"), s.SubsFont },
+        { QStringLiteral("FontColor"), QString::number(s.FontColor) },
+        { QStringLiteral("BackColor"), QString::number(s.BackColor) },
+        { QStringLiteral("Volume"), QString::number(s.Volume) },
+        { QStringLiteral("LastDir"), s.LastDir },
+        { QStringLiteral("VolumeBar"), QString::number(w.volumeBar) },
+    };
+}
+
+// Compares entry by entry, so that a failure names the value.
+bool sameMaps(const TextMap &actual, const TextMap &expected)
+{
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString want = it.key() + QLatin1Char('=') + it.value();
+        const QString got = actual.contains(it.key())
+            ? it.key() + QLatin1Char('=') + actual.value(it.key())
+            : it.key() + QStringLiteral(" absent");
+        if (!QTest::qCompare(got, want, "actual", "expected", __FILE__, __LINE__))
+            return false;
+    }
+    return QTest::qCompare(
+        actual.keys(), expected.keys(), "names", "expected names", __FILE__, __LINE__);
+}
+
+ValueMap fullStore()
+{
+    return {
+        { QStringLiteral("Language"), QStringLiteral("Italiano") },
+        { QStringLiteral("CharPage"), quint32(238) },
+        { QStringLiteral("Height"), quint32(700) },
+        { QStringLiteral("Width"), quint32(800) },
+        { QStringLiteral("Top"), quint32(100) },
+        { QStringLiteral("Left"), quint32(50) },
+        { QStringLiteral("Maximized"), quint32(0) },
+        { QStringLiteral("Loop Mode"), quint32(1) },
+        { QStringLiteral("Show Hints"), quint32(0) },
+        { QStringLiteral("cbCheckUpd"), quint32(0) },
+        { QStringLiteral("SubsWindowHeight"), quint32(90) },
+        { QStringLiteral("SubsFont"), QStringLiteral("DejaVu Sans") },
+        { QStringLiteral("FontColor"), quint32(0x0000FFFF) },
+        { QStringLiteral("BackColor"), quint32(0x00800000) },
+        { QStringLiteral("Volume"), quint32(70) },
+        { QStringLiteral("LastDir"), QStringLiteral("/home/ann/Films/") },
+    };
+}
+
+// The defaults as a first run stores them, on a 1280 x 1024 screen, with a 50-pixel pane.
+TextMap storedDefaults()
+{
+    return { { "Language", "t:English" }, { "CharPage", "n:1" }, { "Height", "n:600" },
+        { "Width", "n:650" }, { "Top", "n:212" }, { "Left", "n:315" }, { "Maximized", "n:0" },
+        { "Loop Mode", "n:0" }, { "Show Hints", "n:1" }, { "cbCheckUpd", "n:1" },
+        { "SubsWindowHeight", "n:50" }, { "SubsFont", "t:Comic Sans MS" },
+        { "FontColor", "n:16777215" }, { "BackColor", "n:0" }, { "Volume", "n:33" },
+        { "LastDir", "t:/opt/tevoro/" } };
+}
+
+// The sixteen values in the order in which they are written.
+const QStringList writeOrder = {
+    QStringLiteral("Language"),
+    QStringLiteral("CharPage"),
+    QStringLiteral("Height"),
+    QStringLiteral("Width"),
+    QStringLiteral("Top"),
+    QStringLiteral("Left"),
+    QStringLiteral("SubsWindowHeight"),
+    QStringLiteral("Maximized"),
+    QStringLiteral("Loop Mode"),
+    QStringLiteral("Show Hints"),
+    QStringLiteral("cbCheckUpd"),
+    QStringLiteral("SubsFont"),
+    QStringLiteral("FontColor"),
+    QStringLiteral("BackColor"),
+    QStringLiteral("Volume"),
+    QStringLiteral("LastDir"),
+};
+
+void store(MemorySettingsStore &target, const ValueMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        target.setValue(it.key(), it.value());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ValueMap)
+Q_DECLARE_METATYPE(TextMap)
+
+class TestSettingsPersistence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("left");
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << "/opt/tevoro/" << 212 << 315;
+        QTest::newRow("1366x768") << QSize(1366, 768) << "/opt/tevoro/" << 84 << 358;
+        // Smaller than the window: negative, fractions dropped towards zero (not -6, not -1).
+        QTest::newRow("639x599") << QSize(639, 599) << "/opt/tevoro/" << 0 << -5;
+        QTest::newRow("folder without separator")
+            << QSize(1280, 1024) << "/opt/tevoro" << 212 << 315;
+    }
+    void defaults()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, folder);
+        QFETCH(int, top);
+        QFETCH(int, left);
+        Settings settings;
+        settings.Language = QStringLiteral("Old");
+        settings.CharPage = 204;
+        settings.LoopMode = true;
+        settings.Volume = 99;
+        settings.SubsFont = QStringLiteral("Old");
+        MemorySettingsStore store;
+        FakeMainWindowPlacement window;
+        window.screenWidthPixels = screen.width();
+        window.screenHeightPixels = screen.height();
+        SettingsPersistence persistence(settings, store, window, folder);
+
+        persistence.SetDefaultSettings();
+
+        QCOMPARE(window.calls,
+            QStringList({ QStringLiteral("height 600"), QStringLiteral("width 650"),
+                QStringLiteral("top %1").arg(top), QStringLiteral("left %1").arg(left) }));
+        QVERIFY(sameMaps(outcome(settings, window),
+            { { "Language", "" }, { "CharPage", "1" }, { "Height", "600" }, { "Width", "650" },
+                { "Top", QString::number(top) }, { "Left", QString::number(left) },
+                { "FullScreen", "no" }, { "LoopMode", "no" }, { "ShowHints", "yes" },
+                { "CheckAtStartup", "yes" }, { "SubsWindowHeight", "50" },
+                { "SubsFont", "Comic Sans MS" }, { "FontColor", "16777215" }, { "BackColor", "0" },
+                { "Volume", "33" }, { "LastDir", "/opt/tevoro/" }, { "VolumeBar", "-1" } }));
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<bool>("keyExists");
+        QTest::addColumn<ValueMap>("stored");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<TextMap>("changes"); // the fields that end up unlike their defaults
+
+        const QSize screen(1280, 1024);
+        const ValueMap language { { QStringLiteral("Language"), QStringLiteral("English") } };
+        const auto withLanguage = [&](const ValueMap &values) { return merged(language, values); };
+        // With nothing but a language stored, the missing texts become empty.
+        const TextMap languageOnly { { "Language", "English" }, { "SubsFont", "" },
+            { "LastDir", "" }, { "VolumeBar", "33" } };
+        const auto changed = [&](const TextMap &fields) { return merged(languageOnly, fields); };
+        const auto placed = [&](quint32 top, quint32 left) {
+            return withLanguage(
+                { { QStringLiteral("Top"), top }, { QStringLiteral("Left"), left } });
+        };
+
+        QTest::newRow("no key") << false << ValueMap() << screen << TextMap();
+        QTest::newRow("empty Language stops reading")
+            << true << merged(fullStore(), { { QStringLiteral("Language"), QString() } }) << screen
+            << TextMap();
+        QTest::newRow("missing Language stops reading")
+            << true << without(fullStore(), QStringLiteral("Language")) << screen << TextMap();
+        QTest::newRow("Language not text stops reading")
+            << true << merged(fullStore(), { { QStringLiteral("Language"), quint32(1) } }) << screen
+            << TextMap();
+        QTest::newRow("everything")
+            << true << fullStore() << screen
+            << TextMap { { "Language", "Italiano" }, { "CharPage", "238" }, { "Height", "700" },
+                   { "Width", "800" }, { "Top", "100" }, { "Left", "50" }, { "LoopMode", "yes" },
+                   { "ShowHints", "no" }, { "CheckAtStartup", "no" }, { "SubsWindowHeight", "90" },
+                   { "SubsFont", "DejaVu Sans" }, { "FontColor", "65535" },
+                   { "BackColor", "8388608" }, { "Volume", "70" },
+                   { "LastDir", "/home/ann/Films/" }, { "VolumeBar", "70" } };
+        QTest::newRow("only Language") << true << language << screen << languageOnly;
+        QTest::newRow("numbers of another type keep their defaults")
+            << true
+            << withLanguage({ { QStringLiteral("Volume"), QStringLiteral("80") },
+                   { QStringLiteral("Loop Mode"), QStringLiteral("1") },
+                   { QStringLiteral("Height"), Other() },
+                   { QStringLiteral("FontColor"), QStringLiteral("255") } })
+            << screen << languageOnly;
+        QTest::newRow("texts of another type keep their defaults")
+            << true
+            << withLanguage({ { QStringLiteral("SubsFont"), quint32(3) },
+                   { QStringLiteral("LastDir"), Other() } })
+            << screen << TextMap { { "Language", "English" }, { "VolumeBar", "33" } };
+        QTest::newRow("CharPage keeps the low 8 bits")
+            << true << withLanguage({ { QStringLiteral("CharPage"), quint32(0x1CC) } }) << screen
+            << changed({ { "CharPage", "204" } });
+        QTest::newRow("any number but 0 is yes")
+            << true
+            << withLanguage({ { QStringLiteral("Loop Mode"), quint32(0xFFFFFFFF) },
+                   { QStringLiteral("Show Hints"), quint32(0) },
+                   { QStringLiteral("Maximized"), quint32(2) } })
+            << screen
+            << changed({ { "LoopMode", "yes" }, { "ShowHints", "no" }, { "FullScreen", "yes" } });
+        QTest::newRow("minimum size")
+            << true
+            << withLanguage({ { QStringLiteral("Height"), quint32(100) },
+                   { QStringLiteral("Width"), quint32(300) } })
+            << screen << changed({ { "Height", "500" }, { "Width", "640" } });
+        QTest::newRow("top 5000 is centred") << true << placed(5000, 100) << screen << languageOnly;
+        QTest::newRow("centred with the window's own size")
+            << true
+            << withLanguage({ { QStringLiteral("Top"), quint32(5000) },
+                   { QStringLiteral("Height"), quint32(300) },
+                   { QStringLiteral("Width"), quint32(2000) } })
+            << screen
+            << changed({ { "Height", "500" }, { "Width", "2000" }, { "Top", "262" },
+                   { "Left", "-360" } });
+        QTest::newRow("beyond the left and top edges stays")
+            << true << placed(quint32(-50), quint32(-300)) << screen
+            << changed({ { "Top", "-50" }, { "Left", "-300" } });
+        QTest::newRow("top 992 stays")
+            << true << placed(992, 10) << screen << changed({ { "Top", "992" }, { "Left", "10" } });
+        QTest::newRow("top 993 is centred") << true << placed(993, 10) << screen << languageOnly;
+        QTest::newRow("left 1248 stays") << true << placed(10, 1248) << screen
+                                         << changed({ { "Top", "10" }, { "Left", "1248" } });
+        QTest::newRow("left 1249 is centred") << true << placed(10, 1249) << screen << languageOnly;
+        QTest::newRow("top 569 on 800x600 is centred")
+            << true
+            << withLanguage({ { QStringLiteral("Top"), quint32(569) },
+                   { QStringLiteral("Height"), quint32(500) } })
+            << QSize(800, 600) << changed({ { "Height", "500" }, { "Top", "50" } });
+    }
+    void load()
+    {
+        QFETCH(bool, keyExists);
+        QFETCH(ValueMap, stored);
+        QFETCH(QSize, screen);
+        QFETCH(TextMap, changes);
+        Settings settings;
+        MemorySettingsStore memory;
+        store(memory, stored);
+        memory.setKeyExists(keyExists);
+        FakeMainWindowPlacement window;
+        window.screenWidthPixels = screen.width();
+        window.screenHeightPixels = screen.height();
+        SettingsPersistence persistence(settings, memory, window, programFolder);
+        persistence.SetDefaultSettings();
+        const TextMap defaults = outcome(settings, window);
+
+        persistence.LoadSettings();
+
+        QVERIFY(sameMaps(outcome(settings, window), merged(defaults, changes)));
+        QVERIFY(!memory.isOpen());
+        QVERIFY(memory.writeLog().isEmpty());
+    }
+
+    // The four bounds are applied one by one, the full-screen toggle runs where "Maximized"
+    // is read, and the volume bar moves last.
+    void loadAppliesInOrder()
+    {
+        Settings settings;
+        MemorySettingsStore memory;
+        store(memory,
+            merged(fullStore(),
+                { { QStringLiteral("Width"), quint32(300) },
+                    { QStringLiteral("Maximized"), quint32(1) } }));
+        FakeMainWindowPlacement window;
+        SettingsPersistence persistence(settings, memory, window, programFolder);
+        persistence.SetDefaultSettings();
+        window.calls.clear();
+
+        persistence.LoadSettings();
+
+        QCOMPARE(window.calls,
+            QStringList({ "height 700", "width 300", "top 100", "left 50", "toggleFullScreen",
+                "volumeBar 70" }));
+        QCOMPARE(window.normalWidth, 640);
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<bool>("minimised");
+        QTest::addColumn<TextMap>("placement");
+        QTest::addColumn<QStringList>("written");
+
+        const TextMap stale { { "Height", "n:700" }, { "Width", "n:800" }, { "Top", "n:100" },
+            { "Left", "n:50" }, { "Maximized", "n:0" } };
+        QStringList withoutBounds = writeOrder;
+        for (const char *name : { "Height", "Width", "Top", "Left" })
+            withoutBounds.removeOne(QLatin1String(name));
+
+        QTest::newRow("normal window")
+            << false << false
+            << TextMap { { "Height", "n:620" }, { "Width", "n:900" }, { "Top", "n:4294967276" },
+                   { "Left", "n:1000" }, { "Maximized", "n:0" } }
+            << writeOrder;
+        QTest::newRow("full screen keeps the placement")
+            << true << false << merged(stale, { { "Maximized", "n:1" } }) << withoutBounds;
+        QTest::newRow("minimised keeps the placement") << false << true << stale << withoutBounds;
+    }
+    void save()
+    {
+        QFETCH(bool, fullScreen);
+        QFETCH(bool, minimised);
+        QFETCH(TextMap, placement);
+        QFETCH(QStringList, written);
+        MemorySettingsStore memory;
+        store(memory, fullStore());
+        Settings settings;
+        settings.Language = QStringLiteral("Deutsch");
+        settings.CharPage = 0;
+        settings.LoopMode = true;
+        settings.ShowHints = false;
+        settings.CheckAtStartup = false;
+        settings.SubsWindowHeight = 50;
+        settings.SubsFont = QString();
+        settings.FontColor = 255;
+        settings.BackColor = 0x00FF0000;
+        settings.Volume = 0;
+        settings.LastDir = QStringLiteral("/media/films/");
+        FakeMainWindowPlacement window;
+        window.normalHeight = 620;
+        window.normalWidth = 900;
+        window.normalTop = -20;
+        window.normalLeft = 1000;
+        window.paneHeightPixels = 120;
+        window.fullScreen = fullScreen;
+        window.minimised = minimised;
+        SettingsPersistence persistence(settings, memory, window, programFolder);
+
+        persistence.SaveSettings();
+
+        QVERIFY(sameMaps(describe(memory.values()),
+            merged(
+                TextMap { { "Language", "t:Deutsch" }, { "CharPage", "n:0" },
+                    { "SubsWindowHeight", "n:120" }, // the pane, not the field
+                    { "Loop Mode", "n:1" }, { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
+                    { "SubsFont", "t:" }, { "FontColor", "n:255" }, { "BackColor", "n:16711680" },
+                    { "Volume", "n:0" }, { "LastDir", "t:/media/films/" } },
+                placement)));
+        QCOMPARE(memory.writeLog(), written);
+        QVERIFY(!memory.isOpen());
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<bool>("unopenable");
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("attempted");
+
+        QTest::newRow("failed writes do not stop the others")
+            << false << QStringList { "Language", "Top", "Volume" } << writeOrder;
+        QTest::newRow("every write fails") << false << writeOrder << writeOrder;
+        QTest::newRow("key cannot be opened") << true << QStringList() << QStringList();
+    }
+    void saveFailures()
+    {
+        QFETCH(bool, unopenable);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, attempted);
+        MemorySettingsStore memory;
+        memory.setUnopenable(unopenable);
+        memory.setFailingWrites(QSet<QString>(failing.cbegin(), failing.cend()));
+        Settings settings;
+        FakeMainWindowPlacement window;
+        SettingsPersistence persistence(settings, memory, window, programFolder);
+        persistence.SetDefaultSettings();
+        settings.Language = QStringLiteral("English");
+
+        persistence.SaveSettings();
+
+        QCOMPARE(memory.writeLog(), attempted);
+        QStringList kept = attempted;
+        for (const QString &name : failing)
+            kept.removeOne(name);
+        kept.sort();
+        QCOMPARE(memory.values().keys(), kept);
+    }
+
+    void firstRun_data()
+    {
+        QTest::addColumn<bool>("keyExists");
+        QTest::addColumn<bool>("unopenable");
+        QTest::addColumn<ValueMap>("stored");
+        QTest::addColumn<bool>("firstRun");
+        QTest::addColumn<TextMap>("storedAfter");
+        QTest::addColumn<QString>("language");
+
+        QTest::newRow("clean system")
+            << false << false << ValueMap() << true << storedDefaults() << "English";
+        QTest::newRow("Language deleted resets the rest")
+            << true << false << without(fullStore(), QStringLiteral("Language")) << true
+            << storedDefaults() << "English";
+        QTest::newRow("empty Language resets the rest")
+            << true << false << merged(fullStore(), { { QStringLiteral("Language"), QString() } })
+            << true << storedDefaults() << "English";
+        QTest::newRow("stored language")
+            << true << false << fullStore() << false << describe(fullStore()) << "Italiano";
+        QTest::newRow("key cannot be opened")
+            << true << true << ValueMap() << true << TextMap() << "English";
+    }
+    void firstRun()
+    {
+        QFETCH(bool, keyExists);
+        QFETCH(bool, unopenable);
+        QFETCH(ValueMap, stored);
+        QFETCH(bool, firstRun);
+        QFETCH(TextMap, storedAfter);
+        QFETCH(QString, language);
+        MemorySettingsStore memory;
+        store(memory, stored);
+        memory.setKeyExists(keyExists);
+        memory.setUnopenable(unopenable);
+        Settings settings;
+        FakeMainWindowPlacement window;
+        SettingsPersistence persistence(settings, memory, window, programFolder);
+
+        QCOMPARE(persistence.startUp(), firstRun);
+
+        QVERIFY(sameMaps(describe(memory.values()), storedAfter));
+        QCOMPARE(settings.Language, language);
+        QCOMPARE(window.volumeBar, settings.Volume);
+        if (firstRun) {
+            // The defaults were read back (or kept): nothing of the old values survives.
+            QCOMPARE(settings.Volume, 33);
+            QCOMPARE(settings.SubsFont, QStringLiteral("Comic Sans MS"));
+            QCOMPARE(settings.LastDir, programFolder);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsPersistence)
+#include "tst_settingspersistence.moc"

@@ -1,0 +1,239 @@
+// Runs the built closeplayer against real processes. Every process this test starts is a copy
+// of a small waiting program, renamed; all are reaped before the test ends.
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <grp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+
+extern char **environ;
+
+namespace {
+
+// A process to start: its executable file is named fileName; when linkName is set it is started
+// through a symbolic link of that name; removeFile deletes the executable once it runs.
+struct VictimSpec
+{
+    QString fileName;
+    QString linkName;
+    bool removeFile = false;
+    bool killed = false;
+};
+
+// A started process that is killed and reaped when the test lets go of it.
+class Victim
+{
+public:
+    explicit Victim(const VictimSpec &spec)
+        : m_spec(spec)
+    {
+        QVERIFY(m_folder.isValid());
+        const QString file = m_folder.filePath(spec.fileName);
+        QVERIFY(QFile::copy(QStringLiteral(SLEEPER_PATH), file));
+        QVERIFY(QFile::setPermissions(file,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                | QFile::ExeOther));
+        QString launch = file;
+        if (!spec.linkName.isEmpty()) {
+            launch = m_folder.filePath(spec.linkName);
+            QVERIFY(QFile::link(file, launch));
+        }
+        const QByteArray path = QFile::encodeName(launch);
+        char *argv[] = { const_cast<char *>(path.constData()), nullptr };
+        // posix_spawn returns once the new program runs, so /proc shows its executable.
+        QCOMPARE(posix_spawn(&m_pid, path.constData(), nullptr, nullptr, argv, environ), 0);
+        if (spec.removeFile)
+            QVERIFY(QFile::remove(file));
+    }
+    ~Victim()
+    {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+
+    const VictimSpec &spec() const { return m_spec; }
+
+    // Waits up to timeoutMs for the process to end; true and its wait status when it did.
+    bool waitForEnd(int timeoutMs, int &status)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        do {
+            const pid_t done = waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid) {
+                m_reaped = true;
+                return true;
+            }
+            QThread::msleep(5);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
+private:
+    VictimSpec m_spec;
+    QTemporaryDir m_folder;
+    pid_t m_pid = 0;
+    bool m_reaped = false;
+};
+
+struct CloserRun
+{
+    bool normalExit = false;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+CloserRun runCloser(
+    const QString &program, const QStringList &arguments = {}, bool asNobody = false)
+{
+    QProcess closer;
+    closer.setProcessChannelMode(QProcess::MergedChannels);
+    if (asNobody) {
+        closer.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(120);
+        });
+    }
+    closer.start(program, arguments);
+    CloserRun run;
+    if (!closer.waitForFinished(30000)) {
+        closer.kill();
+        closer.waitForFinished();
+        return run;
+    }
+    run.normalExit = closer.exitStatus() == QProcess::NormalExit;
+    run.exitCode = closer.exitCode();
+    run.output = closer.readAll();
+    return run;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<VictimSpec>)
+
+class TestClosePlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closesPlayers_data()
+    {
+        QTest::addColumn<QList<VictimSpec>>("victims");
+        QTest::addColumn<bool>("asOtherUser");
+
+        const VictimSpec player { QStringLiteral("TevoroPlayer"), {}, false, true };
+        QTest::newRow("two players in two folders, not the lower-case one") << QList<VictimSpec> {
+            player, player, { QStringLiteral("tevoroplayer"), {}, false, false }
+        } << false;
+        QTest::newRow("no player running")
+            << QList<VictimSpec> { { QStringLiteral("tevoroplayer"), {}, false, false },
+                   { QStringLiteral("TevoroPlayer.exe"), {}, false, false },
+                   { QStringLiteral("TevoroPlayer2"), {}, false, false } }
+            << false;
+        QTest::newRow("player whose file was removed while it runs")
+            << QList<VictimSpec> { { QStringLiteral("TevoroPlayer"), {}, true, true } } << false;
+        // The executable decides, not the name it was started by.
+        QTest::newRow("started through links") << QList<VictimSpec> {
+            { QStringLiteral("TevoroPlayer"), QStringLiteral("tevoro"), false, true },
+            { QStringLiteral("notaplayer"), QStringLiteral("TevoroPlayer"), false, false }
+        } << false;
+        QTest::newRow("another user's player stays")
+            << QList<VictimSpec> { { player.fileName, {}, false, false } } << true;
+    }
+    void closesPlayers()
+    {
+        QFETCH(QList<VictimSpec>, victims);
+        QFETCH(bool, asOtherUser);
+        if (asOtherUser && geteuid() != 0)
+            QSKIP("needs root to run closeplayer as another user than the player's");
+
+        std::vector<std::unique_ptr<Victim>> running;
+        for (const VictimSpec &spec : victims) {
+            running.push_back(std::make_unique<Victim>(spec));
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        const CloserRun run = runCloser(QStringLiteral(CLOSEPLAYER_PATH), {}, asOtherUser);
+        QVERIFY(run.normalExit);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QByteArray());
+
+        // The killed ones first: once they are reaped, every signal sent has landed.
+        for (const auto &victim : running) {
+            if (!victim->spec().killed)
+                continue;
+            int status = 0;
+            QVERIFY2(victim->waitForEnd(5000, status), qPrintable(victim->spec().fileName));
+            QVERIFY(WIFSIGNALED(status));
+            QCOMPARE(WTERMSIG(status), SIGKILL);
+        }
+        for (const auto &victim : running) {
+            if (victim->spec().killed)
+                continue;
+            int status = 0;
+            QVERIFY2(!victim->waitForEnd(200, status), qPrintable(victim->spec().fileName));
+        }
+    }
+
+    // Without /proc (here: an empty one in a mount namespace of its own) no process can be
+    // looked at; the closer still ends normally and quietly.
+    void withoutProcFileSystem()
+    {
+#ifdef CLOSEPLAYER_SANITIZED
+        QSKIP("the sanitizer runtime in closeplayer cannot run without /proc");
+#endif
+        Victim player({ QStringLiteral("TevoroPlayer"), {}, false, false });
+        if (QTest::currentTestFailed())
+            return;
+        const CloserRun run = runCloser(QStringLiteral("unshare"),
+            { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("mount -t tmpfs none /proc && echo hidden && exec \"$0\""),
+                QStringLiteral(CLOSEPLAYER_PATH) });
+        if (!run.output.startsWith("hidden\n"))
+            QSKIP("cannot hide /proc here (needs root and mount namespaces)");
+        QVERIFY(run.normalExit);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QByteArray("hidden\n"));
+        int status = 0;
+        QVERIFY(!player.waitForEnd(200, status));
+    }
+
+    // A copy of closeplayer named like the player, started by a shell also named like the
+    // player, ends normally and leaves that shell running.
+    void sparesItselfAndItsParent()
+    {
+        QTemporaryDir closerFolder;
+        QTemporaryDir shellFolder;
+        QVERIFY(closerFolder.isValid() && shellFolder.isValid());
+        const QString closer = closerFolder.filePath(QStringLiteral("TevoroPlayer"));
+        const QString shell = shellFolder.filePath(QStringLiteral("TevoroPlayer"));
+        QVERIFY(QFile::copy(QStringLiteral(CLOSEPLAYER_PATH), closer));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sh"), shell));
+        for (const QString &file : { closer, shell })
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ExeOwner));
+
+        // The echo after the closer keeps the shell from replacing itself with it.
+        const CloserRun run = runCloser(shell,
+            { QStringLiteral("-c"), QStringLiteral("'%1'; echo \"closer $?\"").arg(closer) });
+        QVERIFY(run.normalExit);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QByteArray("closer 0\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClosePlayer)
+#include "tst_closeplayer.moc"
