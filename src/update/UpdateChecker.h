@@ -1,0 +1,83 @@
+#pragma once
+
+#include "update/TInternetThread.h"
+#include "update/UpdateReport.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// The update check as the main window runs it. The main window owns one UpdateChecker for the
+// whole run and wires it up once: setTimerSubs (its 100 ms subtitle timer), setShowDialog (fill
+// the message dialog with ShowDialogMessage and show it modally unless it is already visible),
+// setTranslate, and checkEnabledChanged to the setup dialog's B_Check.
+//
+// CheckForUpdate (B_Check, or start-up after setSilentCheck(true)) starts a TInternetThread.
+// Its outcome arrives as a queued signal and waits in UpdateResult until the next TimerSubs
+// tick calls ReportUpdateResult, which shows the report and makes the checker idle again.
+// One check at a time: B_Check stays disabled from the start of a check until its report.
+//
+// GUI thread only. Destroying the checker stops a running check at once and nothing is
+// delivered afterwards; a result that is already queued is dropped with it.
+class UpdateChecker : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ShowDialogFunction = std::function<void(const QString &html, int kind)>;
+    using ConnectionQuery = std::function<bool()>;
+
+    explicit UpdateChecker(QObject *parent = nullptr);
+    // Fetches versionUrl instead of the maker's version file, within the given limits; for
+    // tests, which run their own server.
+    UpdateChecker(const QString &versionUrl, const TInternetThread::Limits &limits,
+        QObject *parent = nullptr);
+    ~UpdateChecker() override;
+
+    // MakerServer + "/version/TevoroPlayer.txt".
+    static QString VersionFileUrl();
+
+    void setTranslate(TranslateFunction translate);
+    // Called with the report's HTML and picture kind; returns when the dialog has closed.
+    void setShowDialog(ShowDialogFunction showDialog);
+    // Replaces InternetConnected().
+    void setConnectionQuery(ConnectionQuery connected);
+    // Stopped while the report's dialog is open and started again after it.
+    void setTimerSubs(QTimer *timerSubs);
+
+    // True while the running check was started at start-up: only an update is reported.
+    bool SilentCheck() const { return m_silentCheck; }
+    void setSilentCheck(bool silent) { m_silentCheck = silent; }
+
+    // The lines of a finished check waiting for ReportUpdateResult; empty when none waits.
+    const QStringList &UpdateResult() const { return m_updateResult; }
+
+    // Whether B_Check may start a check: false while one runs or its result waits.
+    bool checkEnabled() const { return m_checkEnabled; }
+
+    void CheckForUpdate();
+    // One step of each TimerSubs tick; does nothing unless a result waits.
+    void ReportUpdateResult();
+
+signals:
+    void checkEnabledChanged(bool enabled);
+    // UpdateResult has just been filled.
+    void resultWaiting();
+
+private:
+    void deliver(const QString &result);
+    void setCheckEnabled(bool enabled);
+
+    const QString m_versionUrl;
+    const TInternetThread::Limits m_limits;
+    TranslateFunction m_translate;
+    ShowDialogFunction m_showDialog;
+    ConnectionQuery m_connected;
+    QPointer<QTimer> m_timerSubs;
+    QStringList m_updateResult;
+    bool m_silentCheck = false;
+    bool m_checkEnabled = true;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the update report shows for a finished check: whether the message dialog appears, its
+// HTML text and its picture kind. Made by MakeUpdateReport, shown by UpdateChecker.
+struct UpdateReport
+{
+    static constexpr int ErrorKind = 1;
+    static constexpr int InformationKind = 2;
+
+    bool showDialog = false;
+    QString html;
+    int kind = InformationKind;
+};
+
+using TranslateFunction = std::function<QString(const QString &)>;
+
+// Splits a result text into lines at CR LF, LF or CR; a line break at the very end starts no
+// further line, and an empty text has no lines.
+QStringList SplitResultLines(const QString &text);
+
+// The report for the lines a check delivered (UpdateResult). A first line beginning with "ERR:"
+// is a failed check, a first line equal to ownVersion (both trimmed) means no update, anything
+// else is offered as an update with links to the download pages on makerServer. A silent check
+// shows only an update. The server's lines are escaped, so they can only ever show as text.
+// translate is called only for texts that are shown. Pure; any thread.
+UpdateReport MakeUpdateReport(const QStringList &updateResult, bool silentCheck,
+    const TranslateFunction &translate, const QString &makerServer, const QString &ownVersion);
