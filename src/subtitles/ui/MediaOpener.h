@@ -1,0 +1,78 @@
+#pragma once
+
+#include "subtitles/SubtitleLines.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class MediaControl;
+class QTimer;
+class SubtitleTrack;
+struct Settings;
+struct SubtitleSyncState;
+
+// Opening a film: `B_OpenClick` asks for a media file (or takes `PendingOpenFile`), hands it to
+// the media control, which starts playing it, and loads the subtitle file of the same name
+// beside it (".srt", ".ass", ".ssa", ".sub", the first that exists) into the track. Drops of
+// files on the main window open the first local file the same way.
+//
+// The main window owns one and reaches it from the open button, double-clicks on the logo and
+// the video area, drops, a second start and the end of the logo phase. GUI thread only.
+class MediaOpener
+{
+public:
+    // What the opener needs of the rest of the player.
+    struct Hooks
+    {
+        std::function<QString(const QString &)> Translate;
+        // The legacy code page for subtitle lines that are not UTF-8 when the file's own code
+        // page cannot be told (the current language's code page).
+        std::function<int()> fallbackCodePage;
+        std::function<void()> RenderSubtitlePane;
+        std::function<void()> ResetSubtitleCursor;
+        std::function<void()> UpdateVideoRect;
+        std::function<int()> subtitlePaneHeight;
+        std::function<void(bool)> setSubtitleButtonsEnabled; // B_Previous and B_Next
+        // Shows the open dialog; returns the chosen file or nothing when the user cancels.
+        std::function<std::optional<QString>(const QString &title, const QString &folder,
+                                             const QString &filter)>
+            askForMediaFile;
+    };
+
+    MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleLines &lines,
+                SubtitleSyncState &sync, Settings &settings, const bool &PlayerAvailable,
+                QTimer &TimerSubs, QString &PendingOpenFile, Hooks hooks);
+
+    void B_OpenClick();
+
+    // The first local file among dropped addresses, spaces and control characters trimmed
+    // from its ends; empty when there is none.
+    static QString firstDroppedFile(const QList<QUrl> &urls);
+    // Opens the first local file of a drop; nothing when the drop holds no local file.
+    void dropFiles(const QList<QUrl> &urls);
+
+    // The open dialog's filter, one entry a line in Qt's "Description (patterns)" form, the
+    // first entry ("All Media Files") selected by default.
+    static QStringList openDialogFilters();
+
+    // The folder part of a file name, with its trailing separator.
+    static QString folderOf(const QString &filePath);
+
+private:
+    void noSubtitles();
+    void loadSubtitles(const QString &subtitlePath, int format, const QString &mediaPath);
+
+    MediaControl &m_media;
+    SubtitleTrack &m_track;
+    SubtitleLines &m_lines;
+    SubtitleSyncState &m_sync;
+    Settings &m_settings;
+    const bool &m_playerAvailable;
+    QTimer &m_timerSubs;
+    QString &m_pendingOpenFile;
+    Hooks m_hooks;
+};
