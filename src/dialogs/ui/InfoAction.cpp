@@ -1,0 +1,107 @@
+#include "dialogs/ui/InfoAction.h"
+
+#include "app/ProgramVersion.h"
+#include "playback/MediaControl.h"
+#include "playback/SubtitleSynchronizer.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Starts TimerPosition and then TimerSubs when it goes, also when a step in between throws: an
+// error must not leave the film without position and subtitle ticks for the rest of the run.
+class TimersRestart
+{
+public:
+    TimersRestart(QTimer &timerPosition, QTimer &timerSubs)
+        : m_timerPosition(timerPosition)
+        , m_timerSubs(timerSubs)
+    {
+    }
+    ~TimersRestart()
+    {
+        m_timerPosition.start();
+        m_timerSubs.start();
+    }
+    TimersRestart(const TimersRestart &) = delete;
+    TimersRestart &operator=(const TimersRestart &) = delete;
+
+private:
+    QTimer &m_timerPosition;
+    QTimer &m_timerSubs;
+};
+
+void run(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+} // namespace
+
+InfoAction::InfoAction(MediaControl &mp, const bool &playerAvailable, QTimer &timerSubs,
+                       QTimer &timerPosition, QWidget *logo, Hooks hooks)
+    : m_mp(mp)
+    , m_playerAvailable(playerAvailable)
+    , m_timerSubs(timerSubs)
+    , m_timerPosition(timerPosition)
+    , m_logo(logo)
+    , m_hooks(std::move(hooks))
+{
+}
+
+void InfoAction::B_InfoClick()
+{
+    bool pausedHere = false;
+    if (m_playerAvailable && m_mp.openState() == MediaControl::MediaOpen
+        && m_mp.playState() == MediaControl::Playing) {
+        m_mp.pause();
+        pausedHere = true;
+    }
+
+    m_timerSubs.stop();
+    m_timerPosition.stop();
+    {
+        TimersRestart restart(m_timerPosition, m_timerSubs);
+        run(m_hooks.showAboutWindow);
+        showIdentification();
+    }
+
+    if (pausedHere)
+        m_mp.play();
+}
+
+void InfoAction::showIdentification()
+{
+    const bool videoVisible = m_mp.isVisible();
+    m_mp.setVisible(false);
+    if (m_logo)
+        m_logo->show();
+
+    if (m_hooks.setPaneLines)
+        m_hooks.setPaneLines(QStringLiteral("TevoroPlayer ") + VersionCaption(),
+                             SubtitleSynchronizer::CreditLine());
+    run(m_hooks.RenderSubtitlePane);
+    run(m_hooks.repaintNow);
+
+    if (m_hooks.wait)
+        m_hooks.wait(IdentificationMs);
+    else
+        waitWithoutInput(IdentificationMs);
+
+    if (m_logo)
+        m_logo->hide();
+    m_mp.setVisible(videoVisible);
+
+    run(m_hooks.clearPaneLines);
+    run(m_hooks.RefreshSubtitle);
+}
+
+void InfoAction::waitWithoutInput(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}

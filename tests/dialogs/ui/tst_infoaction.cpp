@@ -1,0 +1,239 @@
+#include "dialogs/ui/InfoAction.h"
+
+#include "FakeSubtitlePaneHost.h"
+#include "ScriptedMediaControl.h"
+
+#include "app/ProgramVersion.h"
+#include "app/Settings.h"
+#include "playback/SubtitleSynchronizer.h"
+#include "subtitles/SubtitleTrack.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// The main window's parts that the info operation touches, wired as the main window wires
+// them: the real synchroniser draws into an in-memory pane.
+struct Player
+{
+    explicit Player(bool available)
+        : playerAvailable(available)
+        , synchronizer(state, track, host, settings, playerAvailable, timerSubs)
+    {
+        timerSubs.setInterval(20);
+        timerPosition.setInterval(20);
+        timerSubs.setObjectName("TimerSubs");
+        timerPosition.setObjectName("TimerPosition");
+        timerSubs.start();
+        timerPosition.start();
+        logo.hide();
+        state.PaneLine1 = QStringLiteral("a subtitle");
+        state.PaneLine2 = QStringLiteral("second line");
+        state.CurrentPosition = 12.0;
+    }
+
+    InfoAction::Hooks hooks()
+    {
+        InfoAction::Hooks hooks;
+        hooks.showAboutWindow = [this] { events.append("about"); };
+        hooks.setPaneLines = [this](const QString &line1, const QString &line2) {
+            state.PaneLine1 = line1;
+            state.PaneLine2 = line2;
+        };
+        hooks.RenderSubtitlePane = [this] {
+            events.append("render");
+            synchronizer.RenderSubtitlePane();
+        };
+        hooks.clearPaneLines = [this] { synchronizer.clearPaneLines(); };
+        hooks.RefreshSubtitle = [this] {
+            events.append("refresh");
+            synchronizer.RefreshSubtitle();
+        };
+        hooks.repaintNow = [this] { events.append("repaint"); };
+        hooks.wait = [this](int ms) {
+            events.append(QStringLiteral("wait %1").arg(ms));
+            during = {timerSubs.isActive(), timerPosition.isActive(), !logo.isHidden(),
+                      mp.isVisible(), host.html};
+        };
+        return hooks;
+    }
+
+    struct DuringWait
+    {
+        bool timerSubsActive = true;
+        bool timerPositionActive = true;
+        bool logoShown = false;
+        bool videoVisible = true;
+        QString paneHtml;
+    };
+
+    bool playerAvailable;
+    ScriptedMediaControl mp;
+    QTimer timerSubs;
+    QTimer timerPosition;
+    QLabel logo;
+    SubtitleSyncState state;
+    SubtitleTrack track;
+    FakeSubtitlePaneHost host{&state};
+    Settings settings;
+    SubtitleSynchronizer synchronizer;
+    QStringList events;
+    DuringWait during;
+};
+
+} // namespace
+
+class TestInfoAction : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sequence_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<int>("openState");
+        QTest::addColumn<int>("playState");
+        QTest::addColumn<bool>("videoVisible");
+        QTest::addColumn<QStringList>("mediaCommands");
+        QTest::addColumn<QString>("paneAfter");
+        const QStringList pauseAndPlay = {"pause", "setVisible false", "setVisible true", "play"};
+        const QStringList hideAndShow = {"setVisible false", "setVisible true"};
+        const QString errorLines = QStringLiteral("Error:");
+        QTest::newRow("playing: paused and played again")
+            << true << 13 << 3 << true << pauseAndPlay << QString();
+        QTest::newRow("paused: stays paused") << true << 13 << 2 << true << hideAndShow
+                                              << QString();
+        QTest::newRow("stopped") << true << 13 << 1 << true << hideAndShow << QString();
+        QTest::newRow("scanning forward is not paused") << true << 13 << 4 << true
+                                                        << hideAndShow << QString();
+        QTest::newRow("not open") << true << 0 << 3 << false
+                                  << QStringList({"setVisible false", "setVisible false"})
+                                  << QString();
+        QTest::newRow("no media player: error lines")
+            << false << 13 << 3 << false
+            << QStringList({"setVisible false", "setVisible false"}) << errorLines;
+    }
+    void sequence()
+    {
+        QFETCH(bool, available);
+        QFETCH(int, openState);
+        QFETCH(int, playState);
+        QFETCH(bool, videoVisible);
+        QFETCH(QStringList, mediaCommands);
+        QFETCH(QString, paneAfter);
+
+        Player player(available);
+        player.mp.setOpenStateValue(openState);
+        player.mp.setPlayStateValue(playState);
+        player.mp.setVisible(videoVisible);
+        player.mp.clearLog();
+        QStringList mediaDuringAbout;
+        bool timersStoppedDuringAbout = false;
+        InfoAction::Hooks hooks = player.hooks();
+        hooks.showAboutWindow = [&] {
+            player.events.append("about");
+            mediaDuringAbout = player.mp.log();
+            timersStoppedDuringAbout
+                = !player.timerSubs.isActive() && !player.timerPosition.isActive();
+        };
+        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+                        player.timerPosition, &player.logo, hooks);
+        info.B_InfoClick();
+
+        QCOMPARE(player.mp.log(), mediaCommands);
+        QCOMPARE(mediaDuringAbout, mediaCommands.first() == u"pause" ? QStringList({"pause"})
+                                                                      : QStringList());
+        QVERIFY(timersStoppedDuringAbout);
+        QCOMPARE(player.events,
+                 QStringList({"about", "render", "repaint", "wait 1000", "refresh"}));
+
+        // One second of the logo with the program's name and the credit, the video hidden.
+        QVERIFY(!player.during.timerSubsActive);
+        QVERIFY(!player.during.timerPositionActive);
+        QVERIFY(player.during.logoShown);
+        QVERIFY(!player.during.videoVisible);
+        QVERIFY(player.during.paneHtml.contains("TevoroPlayer " + VersionCaption() + "<br>"
+                                                + SubtitleSynchronizer::CreditLine()));
+
+        // Then everything as it was, the pane cleared for the film's own subtitles.
+        QVERIFY(player.logo.isHidden());
+        QCOMPARE(player.mp.isVisible(), videoVisible);
+        QVERIFY(player.timerSubs.isActive());
+        QVERIFY(player.timerPosition.isActive());
+        if (paneAfter.isEmpty()) {
+            QVERIFY(player.state.PaneLine1.isEmpty());
+            QVERIFY(player.state.PaneLine2.isEmpty());
+        } else {
+            QVERIFY(player.state.PaneLine1.contains(paneAfter));
+        }
+    }
+
+    // TimerPosition is started before TimerSubs, so the position of a tick is read before the
+    // subtitle of that tick is chosen: timers of one interval fire in the order they started.
+    void timersStartPositionFirst()
+    {
+        Player player(true);
+        player.mp.scriptOpenFilm(60.0, MediaControl::Playing);
+        QStringList fired;
+        for (QTimer *timer : {&player.timerSubs, &player.timerPosition}) {
+            timer->setTimerType(Qt::PreciseTimer);
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, timer,
+                    [&fired, timer] { fired.append(timer->objectName()); });
+        }
+        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+                        player.timerPosition, &player.logo, player.hooks());
+        info.B_InfoClick();
+        QTRY_COMPARE(fired.size(), 2);
+        QCOMPARE(fired, QStringList({"TimerPosition", "TimerSubs"}));
+    }
+
+    // The real wait: a second with no subtitle or position tick, while the event loop runs on
+    // (the window is not frozen).
+    void identificationWaitsOneSecond()
+    {
+        Player player(true);
+        int ticks = 0;
+        for (QTimer *timer : {&player.timerSubs, &player.timerPosition})
+            connect(timer, &QTimer::timeout, timer, [&ticks] { ++ticks; });
+        InfoAction::Hooks hooks = player.hooks();
+        hooks.wait = nullptr;
+        bool loopRanDuringWait = false;
+        hooks.repaintNow = [&] {
+            QTimer::singleShot(100, &player.logo,
+                               [&] { loopRanDuringWait = !player.logo.isHidden(); });
+        };
+        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+                        player.timerPosition, &player.logo, hooks);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        info.B_InfoClick();
+        QVERIFY(elapsed.elapsed() >= InfoAction::IdentificationMs);
+        QCOMPARE(ticks, 0);
+        QVERIFY(loopRanDuringWait);
+        QTRY_VERIFY(ticks > 0);
+    }
+
+    // An error on the way (reported by the application's general error report) must not leave
+    // the player without its timers.
+    void timersRestartAfterAnError()
+    {
+        Player player(true);
+        player.mp.scriptOpenFilm(60.0, MediaControl::Playing);
+        InfoAction::Hooks hooks = player.hooks();
+        hooks.showAboutWindow = [] { throw std::runtime_error("the about window failed"); };
+        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+                        player.timerPosition, &player.logo, hooks);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, info.B_InfoClick());
+        QVERIFY(player.timerSubs.isActive());
+        QVERIFY(player.timerPosition.isActive());
+    }
+};
+
+QTEST_MAIN(TestInfoAction)
+#include "tst_infoaction.moc"
