@@ -1,8 +1,18 @@
+#include "app/JsonSettingsStore.h"
 #include "app/ProgramVersion.h"
+#include "app/SingleInstance.h"
+#include "app/ui/Player.h"
+#include "app/ui/TevoroApplication.h"
+#include "subtitles/TrackPrinter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QFile>
+#include <QStringList>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -20,6 +30,49 @@ void printUsage(QTextStream &out)
            "  --version           show the version and exit\n";
 }
 
+// Runs --print-track without any window: only a core application, so it works without a display.
+int runPrintTrack(int argc, char *argv[], int fileArgument)
+{
+    QCoreApplication app(argc, argv);
+    QFile out;
+    QFile errors;
+    out.open(stdout, QIODevice::WriteOnly);
+    errors.open(stderr, QIODevice::WriteOnly);
+    return printSubtitleTrack(QCoreApplication::arguments().at(fileArgument), out, errors);
+}
+
+// The player itself: one running copy per executable, then the windows.
+int runPlayer(int argc, char *argv[])
+{
+    // A name given relative to where the program was started means that folder, also when the
+    // name is handed to a copy that runs elsewhere.
+    QStringList parameters;
+    for (int i = 1; i < argc; ++i) {
+        const QString parameter = QString::fromLocal8Bit(argv[i]);
+        parameters << (parameter.isEmpty() ? parameter : QDir::current().absoluteFilePath(parameter));
+    }
+
+    TevoroApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("TevoroPlayer"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("TevoroPlayer"));
+
+    SingleInstance instance(QCoreApplication::applicationFilePath());
+    if (instance.ActivatePrevious(parameters))
+        return 0;
+
+    // The default subtitle face of the Windows program, drawn with its look-alike here.
+    QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+    TevoroApplication::setCrashLogFolder(JsonSettingsStore::defaultFolder());
+
+    Player::Options options;
+    options.programFolder = QCoreApplication::applicationDirPath() + u'/';
+    options.paneLogPath = qEnvironmentVariable("TEVORO_PANE_LOG");
+    Player player(options);
+    QObject::connect(&instance, &SingleInstance::handOverReceived, &player, &Player::HandOver);
+    player.start(parameters);
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -35,7 +88,15 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
-    QCoreApplication app(argc, argv);
-    printUsage(out);
-    return 0;
+    if (argc >= 2 && std::strcmp(argv[1], "--print-track") == 0) {
+        if (argc < 3) {
+            QTextStream errors(stderr);
+            errors << "TevoroPlayer: --print-track needs a FILE\n\n";
+            printUsage(errors);
+            return 2;
+        }
+        return runPrintTrack(argc, argv, 2);
+    }
+
+    return runPlayer(argc, argv);
 }

@@ -1,11 +1,11 @@
 #include "subtitles/TextDecoding.h"
 
+#include "subtitles/CodePageDecoder.h"
+
 #include <uchardet.h>
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <memory>
+#include <cstdint>
+#include <cstring>
 
 namespace TextDecoding {
 
@@ -29,74 +29,16 @@ int codePageForCharset(int charPage)
     }
 }
 
-namespace {
-
-struct IconvCloser
-{
-    void operator()(void *cd) const { iconv_close(static_cast<iconv_t>(cd)); }
-};
-using IconvHandle = std::unique_ptr<void, IconvCloser>;
-
-IconvHandle openToUtf16(const QByteArray &from)
-{
-    iconv_t cd = iconv_open("UTF-16LE", from.constData());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return nullptr;
-    return IconvHandle(cd);
-}
-
-QByteArray iconvNameForCodePage(int codePage)
-{
-    // Code pages 874, 932, 936, 949 and 950 have their own names in glibc's iconv.
-    switch (codePage) {
-    case 874: return QByteArrayLiteral("CP874");
-    case 932: return QByteArrayLiteral("CP932");
-    case 936: return QByteArrayLiteral("GBK");
-    case 949: return QByteArrayLiteral("CP949");
-    case 950: return QByteArrayLiteral("BIG5");
-    default: return "CP" + QByteArray::number(codePage);
-    }
-}
-
-} // namespace
-
 QString decodeCharset(QByteArrayView bytes, const QByteArray &iconvName)
 {
     if (bytes.isEmpty())
         return QString();
-    IconvHandle cd = openToUtf16(iconvName);
-    if (!cd)
-        cd = openToUtf16(QByteArrayLiteral("CP1252"));
-    if (!cd)
-        return QString::fromLatin1(bytes.data(), bytes.size());
-
-    QString out;
-    out.reserve(bytes.size());
-    char16_t buffer[1024];
-    char *in = const_cast<char *>(bytes.data());
-    size_t inLeft = size_t(bytes.size());
-    while (inLeft > 0) {
-        char *outPtr = reinterpret_cast<char *>(buffer);
-        size_t outLeft = sizeof buffer;
-        const size_t r = iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &outPtr, &outLeft);
-        out.append(reinterpret_cast<const QChar *>(buffer),
-                   qsizetype((sizeof buffer - outLeft) / sizeof(char16_t)));
-        if (r == size_t(-1)) {
-            if (errno == E2BIG)
-                continue;
-            // An undefined or incomplete byte: show it as a replacement character and go on.
-            out.append(QChar(QChar::ReplacementCharacter));
-            ++in;
-            --inLeft;
-            iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    return out;
+    return CodePageDecoder(iconvName).decode(bytes);
 }
 
 QString decodeCodePage(QByteArrayView bytes, int windowsCodePage)
 {
-    return decodeCharset(bytes, iconvNameForCodePage(windowsCodePage));
+    return decodeCharset(bytes, CodePageDecoder::iconvNameForCodePage(windowsCodePage));
 }
 
 bool isWellFormedUtf8(QByteArrayView bytes)
@@ -104,6 +46,16 @@ bool isWellFormedUtf8(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
+        // Subtitle text is mostly ASCII: step over it eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -140,6 +92,8 @@ bool isWellFormedUtf8(QByteArrayView bytes)
 
 QByteArray detectLegacyCharset(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return QByteArray();
     uchardet_t detector = uchardet_new();
     if (!detector)
         return QByteArray();
@@ -151,11 +105,12 @@ QByteArray detectLegacyCharset(QByteArrayView bytes)
     uchardet_delete(detector);
 
     if (name.isEmpty() || name == "ASCII" || name.startsWith("UTF-") || name.startsWith("UTF8")
-        || name.startsWith("UTF16") || name.startsWith("UTF32"))
+        || name.startsWith("UTF16") || name.startsWith("UTF32")
+        || name.startsWith("X-ISO-10646-UCS-4")) // UTF-32 in unusual byte orders
         return QByteArray();
     if (name == "ISO-8859-1")
         name = QByteArrayLiteral("WINDOWS-1252");
-    if (!openToUtf16(name))
+    if (!CodePageDecoder::isKnownEncoding(name))
         return QByteArray();
     return name;
 }

@@ -1,0 +1,299 @@
+// Measures how long the player takes to load a subtitle file into a track (read, split, decode,
+// read rows) and how much memory that takes, for generated SubRip, ASS and SubViewer files of
+// 1,000, 10,000 and 100,000 entries.
+//
+//   bench_subtitle_load                  generate the files in a temporary folder and measure each
+//   bench_subtitle_load --generate DIR   write the files to DIR, print their paths
+//   bench_subtitle_load --load FILE      load FILE once and exit (for timing whole processes)
+//   bench_subtitle_load --measure FILE   load FILE twice; print the milliseconds of the first
+//                                        and second load, the peak resident set before and
+//                                        after the first in KiB and the rows
+
+#include "subtitles/SidecarFinder.h"
+#include "subtitles/SubtitleLoading.h"
+#include "subtitles/SubtitleTrack.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int EntryCounts[] = {1000, 10000, 100000};
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// Entries start every 0.3 seconds and last 0.25 seconds, so that even 100,000 of them end before
+// ten hours: the SubViewer form has no room for hours from 10 on.
+constexpr qint64 EntryStepCentiseconds = 30;
+constexpr qint64 EntryLengthCentiseconds = 25;
+
+QString srtTime(qint64 centiseconds)
+{
+    const qint64 ms = centiseconds * 10;
+    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", ms / 3600000, ms / 60000 % 60,
+                             ms / 1000 % 60, ms % 1000);
+}
+
+QString centisecondTime(qint64 centiseconds, bool twoDigitHours)
+{
+    return QString::asprintf(twoDigitHours ? "%02lld:%02lld:%02lld.%02lld" : "%lld:%02lld:%02lld.%02lld",
+                             centiseconds / 360000, centiseconds / 6000 % 60,
+                             centiseconds / 100 % 60, centiseconds % 100);
+}
+
+// Texts of the kind films have, some with accented letters, some on two lines.
+QString firstLine(int i)
+{
+    static const char *const texts[] = {
+        "Where were you last night?", "I told you, I was at the caf\u00e9 with Ren\u00e9e.",
+        "We have to leave before it gets dark.", "\u00c7a va, mon ami? On y va!",
+        "Don't look back, whatever you hear.", "Stra\u00dfe, Gr\u00fc\u00dfe und Sch\u00f6nes."};
+    return QString::fromUtf8(texts[i % 6]);
+}
+
+QString secondLine(int i)
+{
+    return i % 3 == 0 ? QStringLiteral("- And then what happened?") : QString();
+}
+
+QByteArray makeSubRip(int entries)
+{
+    QString text;
+    for (int i = 0; i < entries; ++i) {
+        const qint64 start = qint64(i) * EntryStepCentiseconds;
+        text += QString::number(i + 1) + "\r\n" + srtTime(start) + " --> " + srtTime(start + EntryLengthCentiseconds)
+                + "\r\n" + (i % 5 == 0 ? "<i>" + firstLine(i) + "</i>" : firstLine(i)) + "\r\n";
+        if (!secondLine(i).isEmpty())
+            text += secondLine(i) + "\r\n";
+        text += "\r\n";
+    }
+    return text.toUtf8();
+}
+
+QByteArray makeAss(int entries)
+{
+    QString text = QStringLiteral(
+        "[Script Info]\r\nTitle: Benchmark\r\nScriptType: v4.00+\r\nPlayResX: 1280\r\nPlayResY: 720\r\n\r\n"
+        "[V4+ Styles]\r\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
+        "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, "
+        "Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\r\n"
+        "Style: Default,Arial,48,&H00FFFFFF,&H000000FF,&H00000000,&H64000000,0,0,0,0,100,100,0,0,"
+        "1,2,1,2,20,20,30,1\r\n\r\n[Events]\r\n"
+        "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n");
+    for (int i = 0; i < entries; ++i) {
+        const qint64 start = qint64(i) * EntryStepCentiseconds;
+        QString line = i % 5 == 0 ? "{\\i1}" + firstLine(i) + "{\\i0}" : firstLine(i);
+        if (!secondLine(i).isEmpty())
+            line += "\\N" + secondLine(i);
+        text += "Dialogue: 0," + centisecondTime(start, false) + ','
+                + centisecondTime(start + EntryLengthCentiseconds, false) + ",Default,,0,0,0,," + line + "\r\n";
+    }
+    return text.toUtf8();
+}
+
+QByteArray makeSubViewer(int entries)
+{
+    QString text = QStringLiteral(
+        "[INFORMATION]\r\n[TITLE]Benchmark\r\n[AUTHOR]\r\n[SOURCE]\r\n[PRG]\r\n[FILEPATH]\r\n"
+        "[DELAY]0\r\n[CD TRACK]0\r\n[COMMENT]\r\n[END INFORMATION]\r\n[SUBTITLE]\r\n"
+        "[COLF]&HFFFFFF,[STYLE]no,[SIZE]18,[FONT]Arial\r\n");
+    for (int i = 0; i < entries; ++i) {
+        const qint64 start = qint64(i) * EntryStepCentiseconds;
+        QString line = firstLine(i);
+        if (!secondLine(i).isEmpty())
+            line += "[br]" + secondLine(i);
+        text += centisecondTime(start, true) + ',' + centisecondTime(start + EntryLengthCentiseconds, true) + "\r\n"
+                + line + "\r\n\r\n";
+    }
+    return text.toUtf8();
+}
+
+struct GeneratedFile
+{
+    QString path;
+    QString format;
+    int entries;
+};
+
+QList<GeneratedFile> generate(const QString &folder)
+{
+    QList<GeneratedFile> files;
+    for (const int entries : EntryCounts) {
+        const struct
+        {
+            const char *format;
+            const char *extension;
+            QByteArray (*make)(int);
+        } kinds[] = {{"SubRip", "srt", makeSubRip}, {"ASS", "ass", makeAss},
+                     {"SubViewer", "sub", makeSubViewer}};
+        for (const auto &kind : kinds) {
+            const QString path =
+                QDir(folder).filePath(QStringLiteral("bench%1.%2").arg(entries).arg(kind.extension));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(kind.make(entries)) < 0) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                std::exit(1);
+            }
+            files.append({path, QString::fromLatin1(kind.format), entries});
+        }
+    }
+    return files;
+}
+
+// The peak resident set of this process image. getrusage() would not do: its maximum survives
+// exec(), so a child started from a big parent would report the parent's peak.
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Loads the file into the given lines and track; returns the milliseconds it took, or a
+// negative number when the file cannot be read.
+double loadInto(const QString &path, SubtitleLines &lines, SubtitleTrack &track)
+{
+    const std::optional<SubtitleFormat> format = formatForSubtitleFile(path);
+    if (!format)
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    if (!loadSubtitleFile(path, *format, lines, track))
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One load in this (fresh) process, as the player makes it when a film is opened, then a second
+// one into memory that the first has already mapped: prints the milliseconds of both, the peak
+// resident set before and after the first in KiB, and the number of rows.
+int measure(const QString &path)
+{
+    // Keep freed memory mapped, so that the second load shows the loader's own work without the
+    // cost of the kernel handing out fresh pages.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    const long before = peakResidentKiB();
+    double coldMs = 0;
+    long after = 0;
+    int rows = 0;
+    {
+        SubtitleLines lines;
+        SubtitleTrack track;
+        coldMs = loadInto(path, lines, track);
+        after = peakResidentKiB();
+        rows = track.count();
+    }
+    SubtitleLines lines;
+    SubtitleTrack track;
+    const double warmMs = loadInto(path, lines, track);
+    if (coldMs < 0 || warmMs < 0)
+        return 1;
+    out() << coldMs << ' ' << warmMs << ' ' << before << ' ' << after << ' ' << rows << '\n';
+    return 0;
+}
+
+template <typename T>
+T median(QList<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+int measureAll(const QString &program)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    out() << "Each figure is the median of several fresh processes. first: the one load the\n"
+             "player makes when a film is opened; again: a second load into memory that is\n"
+             "already mapped (the loader's own work, without the kernel's page faults).\n\n"
+             "format      entries   file KiB   first ms   us/entry   again ms   us/entry     rows"
+             "   peak RSS MiB (load)\n";
+    for (const GeneratedFile &file : generate(dir.path())) {
+        QList<double> cold;
+        QList<double> warm;
+        QList<double> peaks;
+        QList<double> growths;
+        QString rows;
+        const int runs = file.entries >= 100000 ? 7 : 11;
+        for (int run = 0; run < runs; ++run) {
+            QProcess child;
+            child.start(program, {"--measure", file.path});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "measuring %s failed\n", qPrintable(file.path));
+                return 1;
+            }
+            const QStringList fields =
+                QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ');
+            cold.append(fields.value(0).toDouble());
+            warm.append(fields.value(1).toDouble());
+            peaks.append(fields.value(3).toDouble() / 1024);
+            growths.append((fields.value(3).toDouble() - fields.value(2).toDouble()) / 1024);
+            rows = fields.value(4);
+        }
+        const double coldMs = median(cold);
+        const double warmMs = median(warm);
+        out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 (+%10)\n")
+                     .arg(file.format, -9)
+                     .arg(file.entries, 9)
+                     .arg(QFileInfo(file.path).size() / 1024, 10)
+                     .arg(coldMs, 10, 'f', 2)
+                     .arg(coldMs * 1000 / file.entries, 10, 'f', 3)
+                     .arg(warmMs, 10, 'f', 2)
+                     .arg(warmMs * 1000 / file.entries, 10, 'f', 3)
+                     .arg(rows, 8)
+                     .arg(median(peaks), 8, 'f', 1)
+                     .arg(median(growths), 0, 'f', 1);
+        out().flush();
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args.at(1) == "--generate") {
+        if (!QDir().mkpath(args.at(2)))
+            return 1;
+        for (const GeneratedFile &file : generate(args.at(2)))
+            out() << file.format << ' ' << file.entries << ' ' << file.path << '\n';
+        return 0;
+    }
+    if (args.size() == 3 && args.at(1) == "--load") {
+        // The player keeps what it loaded, so the process ends without tearing it down.
+        auto *lines = new SubtitleLines;
+        auto *track = new SubtitleTrack;
+        const int code = loadInto(args.at(2), *lines, *track) < 0 ? 1 : 0;
+        std::fflush(stdout);
+        std::_Exit(code);
+    }
+    if (args.size() == 3 && args.at(1) == "--measure")
+        return measure(args.at(2));
+    if (args.size() == 1)
+        return measureAll(QCoreApplication::applicationFilePath());
+    std::fprintf(stderr, "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE]\n");
+    return 2;
+}

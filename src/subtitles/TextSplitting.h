@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Small text routines shared by the subtitle readers: trimming, removal of SSA/ASS override
+// blocks, and cutting a subtitle text into the three display lines of a row. Pure functions,
+// any thread.
+
+// The text without characters of code 0 to 32 at either end.
+QStringView trimControlCharacters(QStringView text);
+
+// Removes brace blocks: while the first "{" comes before the first "}", everything from that
+// "{" to that "}" is deleted. A "}" before the first "{" ends the removal, so later blocks stay;
+// nested braces are not paired. Runs in one pass, so a long line full of blocks stays cheap.
+QString removeBraceBlocks(const QString &text);
+
+// The three text cells of a row.
+struct DisplayLines
+{
+    QString line1;
+    QString line2;
+    QString line3;
+};
+
+// Splits a subtitle text at a break mark ("\N" for SSA/ASS, "[br]" for SubViewer): Line 1 is
+// the text before the first mark (the whole text without a mark); of the at most 255 characters
+// after it, Line 2 is the part before the next mark (or all of them) and Line 3 the rest, where
+// any further marks stay as written.
+// Without a mark, Line 1 shares the text's storage.
+DisplayLines splitDisplayLines(const QString &text, QStringView breakMark);
+DisplayLines splitDisplayLines(QStringView text, QStringView breakMark);
