@@ -1,0 +1,117 @@
+#pragma once
+
+#include "listwindow/ui/SubsFormHooks.h"
+
+#include <QSize>
+#include <QWidget>
+
+class GradientPanel;
+class QCheckBox;
+class QTableView;
+class QToolButton;
+class SubtitleTrack;
+
+// The subtitle list window ("SubsForm"): every row of the subtitle track in a report list
+// (LV_Subs) that the user clicks to send the film to that subtitle, and whose selection follows
+// the playing subtitle while "Animate position" is ticked. It sits glued right under the main
+// window like a drawer, without a frame, or floats detached in a tool-window frame.
+//
+// A tool window owned by the main window: it stays above its owner without being above every
+// other program, and has no taskbar entry of its own. Created once, right after the main
+// window, hidden; closing it only hides it. Every key pressed in it goes to the main window's
+// key map and is consumed, so the list never moves its selection by keyboard.
+//
+// The main window's wiring calls B_SubsClick for the button B_Subs, the synchroniser reaches
+// the list through selectedIndex(), isAnimateChecked() and selectRowByPlayer(), and the setup
+// dialog calls FormShow after a language change. GUI thread only.
+class SubsForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize DesignClientSize{632, 176};
+    // Height of the window when it is glued again by the user.
+    static constexpr int GluedHeightPx = 180;
+    // How far below the main window's bottom edge a detached window lands.
+    static constexpr int DetachedGapPx = 10;
+    // Height of a list row and of the list's header.
+    static constexpr int RowHeightPx = 13;
+
+    struct Ui
+    {
+        GradientPanel *P_Subs = nullptr;
+        QTableView *LV_Subs = nullptr;
+        QCheckBox *CB_Glue = nullptr;
+        QCheckBox *CB_Animate = nullptr;
+        QToolButton *B_Close = nullptr;
+    };
+
+    // mainWindow owns the window and is the window it glues to. The track must outlive the
+    // window's use of it; it is the model that LV_Subs shows.
+    SubsForm(SubtitleTrack &track, QWidget *mainWindow, SubsFormHooks hooks = {});
+    ~SubsForm() override;
+
+    const Ui &ui() const { return m_ui; }
+
+    bool isGlued() const;
+    bool isAnimateChecked() const;
+
+    // The selected row of the list, -1 when none.
+    int selectedIndex() const;
+    // The synchroniser's selection of a row. It never seeks the film, whatever the
+    // SelectionByPlayer hook says. With scrollAndFocus the row also becomes the list's current
+    // row, is scrolled fully into view and the list takes the keyboard focus; without it the
+    // row is only selected (the window is hidden). A row outside the track is ignored.
+    void selectRowByPlayer(int row, bool scrollAndFocus);
+
+    // Handlers, named after the window's components and events.
+    void FormShow();
+    void FormKeyDown(int qtKey);
+    void B_CloseClick();
+    void P_SubsMouseDown(Qt::MouseButton button);
+    void CB_GlueClick();
+    void CB_AnimateClick();
+    // The user's selection of a row of LV_Subs.
+    void LV_SubsChange(int index);
+    // Puts a glued window back under the main window (the hook, or the window's own placement
+    // when no hook is set). Does nothing while detached.
+    void GlueListWindow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    // Hands the window to the window manager to follow the mouse as if its caption were
+    // dragged; virtual so that a test can see the request on a platform without moves.
+    virtual void beginWindowDrag();
+
+private:
+    void FormCreate();
+    void createComponents();
+    void styleList();
+    void placeComponents();
+    void setComponentCursors(Qt::CursorShape shape);
+    QRect ownerFrame() const;
+    void placeFrameAt(const QPoint &topLeft);
+    bool isOwnWidget(QObject *object) const;
+    void onListSelectionChanged();
+    QString translated(const QString &text) const;
+    // Runs a hook that reaches the media control; a failure ends this handler and goes to the
+    // program's error report instead of unwinding through the toolkit's event code.
+    void runOutside(const char *where, const std::function<void()> &call) const;
+
+    SubtitleTrack &m_track;
+    SubsFormHooks m_hooks;
+    Ui m_ui;
+    bool m_selectingByPlayer = false;
+    bool m_gluing = false;
+    bool m_snapPending = false;
+    bool m_reshowing = false;
+};
+
+// The main window's button B_Subs: hides a visible list window; otherwise glues it under the
+// main window (when glued), shows it and gives the focus back to the main window.
+void B_SubsClick(SubsForm &subsForm, QWidget &mainWindow);
