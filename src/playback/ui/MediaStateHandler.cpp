@@ -1,0 +1,108 @@
+#include "playback/ui/MediaStateHandler.h"
+
+#include "app/Settings.h"
+#include "app/ui/MainForm.h"
+#include "playback/MediaControl.h"
+#include "playback/SubtitleSynchronizer.h"
+#include "playback/TransportTexts.h"
+#include "playback/ui/UpdatingBarFence.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+
+MediaStateHandler::MediaStateHandler(const TransportParts &parts)
+    : m_parts(parts)
+{
+}
+
+void MediaStateHandler::MPOpenStateChange(int NewState)
+{
+    if (NewState != MediaControl::MediaOpen)
+        return;
+    const MainFormUi &ui = m_parts.form.ui();
+    MediaControl &mp = m_parts.MP;
+
+    ui.L_Duration->setText(TransportTexts::durationLabel(mp.durationString()));
+
+    {
+        const UpdatingBarFence fence(m_parts.flags);
+        ui.VR_ProgressBar->setValue(0);
+        int maximumTenths = TransportTexts::tenthsOfSecond(mp.duration());
+        if (maximumTenths == 0) {
+            maximumTenths = UnknownDurationTenths;
+            ui.L_Duration->setText(QStringLiteral("??:??:??"));
+        }
+        // The bar counts from 0; setting the range keeps it so even for a nonsense negative
+        // duration, which leaves it empty and disabled.
+        ui.VR_ProgressBar->setRange(0, maximumTenths);
+        ui.VR_ProgressBar->setEnabled(maximumTenths > UnknownDurationTenths);
+    }
+
+    setUpVolume();
+    m_parts.TimerPosition.start();
+}
+
+void MediaStateHandler::setUpVolume()
+{
+    // Every move of the bar stores and sends the volume (VR_VolumeChange). Going through 0 and
+    // 1 makes at least one of the moves a change, so the control gets the stored volume even
+    // when the bar shows it already.
+    Settings &settings = m_parts.settings;
+    const int storedVolume = settings.Volume;
+    QSlider *bar = m_parts.form.ui().VR_Volume;
+    try {
+        bar->setValue(0);
+        bar->setValue(1);
+        bar->setValue(storedVolume);
+    } catch (...) {
+        // The moves through 0 and 1 have been stored on their way; a control that refused a
+        // volume must not cost the user the saved one.
+        settings.Volume = storedVolume;
+        throw;
+    }
+}
+
+void MediaStateHandler::MPPlayStateChange(int NewState)
+{
+    switch (NewState) {
+    case MediaControl::Paused:
+        m_parts.form.setKeysPaused(true);
+        break;
+    case MediaControl::MediaEnded:
+        // The strip keeps its colour; the next position tick that sees the film stopped plays
+        // it again.
+        if (m_parts.settings.LoopMode)
+            m_parts.flags.RestartPending = true;
+        break;
+    default:
+        m_parts.form.setKeysPaused(false);
+        break;
+    }
+}
+
+void MediaStateHandler::TimerLogoTimer()
+{
+    m_parts.TimerLogo.stop();
+    m_parts.TimerLogo.setInterval(LogoIntervalMs);
+    m_parts.form.ui().I_Logo->hide();
+    // Empty lines, or the error lines when there is no media player.
+    m_parts.synchronizer.clearPaneLines();
+
+    MainForm &form = m_parts.form;
+    // Taken once: the pane's resize handling may store the heights it passes through.
+    const int savedHeightPx = m_parts.settings.SubsWindowHeight;
+    const int currentHeightPx = form.subtitlesHeight();
+    if (currentHeightPx != savedHeightPx) {
+        // Growing a pixel at a time, with a repaint after each, lets the user see the pane open.
+        for (int heightPx = currentHeightPx; heightPx <= savedHeightPx; ++heightPx) {
+            form.setSubtitlesHeight(heightPx);
+            QCoreApplication::processEvents();
+        }
+        form.setSubtitlesHeight(savedHeightPx);
+    }
+
+    if (!m_parts.PendingOpenFile.isEmpty() && m_parts.B_OpenClick)
+        m_parts.B_OpenClick();
+}

@@ -1,0 +1,343 @@
+// The main window's answers to the media control's open and play states, and the end of the
+// start-up logo, on the real main window.
+
+#include "TransportRig.h"
+
+#include "widgets/ui/GradientPanel.h"
+
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QColor Normal(0x50, 0x7E, 0xC5);
+
+QList<int> volumesSent(const ScriptedMediaControl &mp)
+{
+    QList<int> volumes;
+    for (const QString &call : mp.log())
+        if (call.startsWith(QLatin1String("setVolume ")))
+            volumes << call.mid(10).toInt();
+    return volumes;
+}
+
+} // namespace
+
+class TestMediaStates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filmOpened_data()
+    {
+        QTest::addColumn<QString>("durationText");
+        QTest::addColumn<double>("durationSeconds");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("mm:ss") << "01:23" << 83.46 << "00.01:23" << 835 << true;
+        QTest::newRow("ss") << "05" << 5.0 << "00.00.05" << 50 << true;
+        QTest::newRow("h:mm:ss unchanged") << "1:02:03" << 3723.0 << "1:02:03" << 37230 << true;
+        QTest::newRow("0.04 s is no duration") << "00:00" << 0.04 << "??:??:??" << 10 << false;
+        QTest::newRow("no duration at all") << "" << 0.0 << "??:??:??" << 10 << false;
+        QTest::newRow("1.0 s: nothing to seek") << "00:01" << 1.0 << "00.00:01" << 10 << false;
+        QTest::newRow("1.1 s: seekable") << "00:01" << 1.1 << "00.00:01" << 11 << true;
+    }
+    void filmOpened()
+    {
+        QFETCH(QString, durationText);
+        QFETCH(double, durationSeconds);
+        QFETCH(QString, label);
+        QFETCH(int, maximum);
+        QFETCH(bool, enabled);
+        TransportRig rig;
+        QSlider *bar = rig.bar();
+        // Left where an earlier film had it; going back to 0 must not seek.
+        rig.MP.scriptOpenFilm(3000.0);
+        rig.MP.emitOpenState(MediaControl::MediaOpen);
+        rig.MP.setPositionValue(400.0);
+        rig.controller.TimerPositionTimer();
+        QCOMPARE(bar->value(), 4000);
+        rig.MP.clearLog();
+
+        rig.MP.setDurationText(durationText);
+        rig.MP.scriptOpenFilm(durationSeconds);
+        rig.MP.emitOpenState(MediaControl::MediaOpen);
+
+        QCOMPARE(rig.form.ui().L_Duration->text(), label);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), maximum);
+        QCOMPARE(bar->isEnabled(), enabled);
+        QVERIFY(!rig.flags.UpdatingBar);
+        QVERIFY(rig.seeks().isEmpty());
+        QVERIFY(rig.timerPosition.isActive());
+    }
+
+    void otherOpenStatesDoNothing_data()
+    {
+        QTest::addColumn<int>("openState");
+        QTest::newRow("closed") << 0;
+        QTest::newRow("opening") << 9;
+        QTest::newRow("ready") << 10;
+    }
+    void otherOpenStatesDoNothing()
+    {
+        QFETCH(int, openState);
+        TransportRig rig;
+        rig.MP.scriptOpenFilm(60.0);
+        rig.MP.emitOpenState(openState);
+        QCOMPARE(rig.form.ui().L_Duration->text(), QStringLiteral("00.00.00"));
+        QCOMPARE(rig.bar()->maximum(), 1000);
+        QVERIFY(!rig.bar()->isEnabled());
+        QVERIFY(!rig.timerPosition.isActive());
+        QVERIFY(rig.MP.log().isEmpty());
+    }
+
+    // The stored volume reaches the control at every opening, whatever the bar shows.
+    void storedVolumeAtEveryOpening_data()
+    {
+        QTest::addColumn<int>("storedVolume");
+        QTest::addColumn<int>("barBefore");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("33, bar at 33 already") << 33 << 33 << QList<int>{0, 1, 33};
+        QTest::newRow("33, bar at 80") << 33 << 80 << QList<int>{0, 1, 33};
+        QTest::newRow("0, bar at 0 already") << 0 << 0 << QList<int>{1, 0};
+        QTest::newRow("1, bar at 1 already") << 1 << 1 << QList<int>{0, 1};
+        QTest::newRow("100, bar at 100 already") << 100 << 100 << QList<int>{0, 1, 100};
+    }
+    void storedVolumeAtEveryOpening()
+    {
+        QFETCH(int, storedVolume);
+        QFETCH(int, barBefore);
+        QFETCH(QList<int>, sent);
+        TransportRig rig;
+        rig.settings.Volume = storedVolume;
+        rig.form.ui().VR_Volume->setValue(barBefore);
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            rig.MP.clearLog();
+            rig.MP.scriptOpenFilm(60.0);
+            rig.MP.emitOpenState(MediaControl::MediaOpen);
+            QCOMPARE(volumesSent(rig.MP), sent);
+            QCOMPARE(rig.MP.volume(), storedVolume);
+            QCOMPARE(rig.settings.Volume, storedVolume);
+            QCOMPARE(rig.form.ui().VR_Volume->value(), storedVolume);
+        }
+    }
+
+    void volumeMoves_data()
+    {
+        QTest::addColumn<bool>("player");
+        QTest::addColumn<int>("openState");
+        QTest::addColumn<bool>("passedOn");
+        QTest::newRow("film open: stored and sent") << true << int(MediaControl::MediaOpen) << true;
+        QTest::newRow("no film open") << true << 0 << false;
+        QTest::newRow("no player") << false << int(MediaControl::MediaOpen) << false;
+    }
+    void volumeMoves()
+    {
+        QFETCH(bool, player);
+        QFETCH(int, openState);
+        QFETCH(bool, passedOn);
+        TransportRig rig;
+        rig.playerAvailable = player;
+        rig.MP.setOpenStateValue(openState);
+
+        // The volume keys move the bar like a drag does.
+        rig.form.FormKeyDown(Qt::Key_Up);
+        const int moved = rig.form.ui().VR_Volume->value();
+        QVERIFY(moved != 33);
+
+        QCOMPARE(rig.settings.Volume, passedOn ? moved : 33);
+        QCOMPARE(volumesSent(rig.MP), passedOn ? QList<int>{moved} : QList<int>{});
+    }
+
+    // A control that refuses the volume at the opening ends the set-up with the error, without
+    // costing the user the saved volume.
+    void refusedVolumeKeepsTheStoredOne()
+    {
+        TransportRig rig;
+        rig.settings.Volume = 33;
+        rig.form.ui().VR_Volume->setValue(50);
+        rig.MP.scriptOpenFilm(60.0);
+        rig.MP.failOn(QStringLiteral("setVolume"), 1);
+
+        QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.MP.emitOpenState(MediaControl::MediaOpen));
+
+        QCOMPARE(rig.settings.Volume, 33);
+        QVERIFY(!rig.flags.UpdatingBar);
+        QVERIFY(!rig.timerPosition.isActive());
+        // The bar was set up before the volume.
+        QCOMPARE(rig.bar()->maximum(), 600);
+    }
+
+    void failureEndsTheSetUpAtItsStep_data()
+    {
+        QTest::addColumn<QString>("failingCall");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("duration text") << "durationString" << "00.00.00" << 1000;
+        QTest::newRow("duration") << "duration" << "00.01:00" << 1000;
+    }
+    void failureEndsTheSetUpAtItsStep()
+    {
+        QFETCH(QString, failingCall);
+        QFETCH(QString, label);
+        QFETCH(int, maximum);
+        TransportRig rig;
+        rig.MP.scriptOpenFilm(60.0);
+        rig.MP.failOn(failingCall);
+
+        QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.MP.emitOpenState(MediaControl::MediaOpen));
+
+        QCOMPARE(rig.form.ui().L_Duration->text(), label);
+        QCOMPARE(rig.bar()->maximum(), maximum);
+        QVERIFY(!rig.flags.UpdatingBar);
+        QVERIFY(volumesSent(rig.MP).isEmpty());
+        QVERIFY(!rig.timerPosition.isActive());
+    }
+
+    // The transport strip: red while paused, back to normal in every other state but the end.
+    void keysColour_data()
+    {
+        QTest::addColumn<QList<int>>("playStates");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("paused") << QList<int>{2} << true;
+        QTest::newRow("paused, then playing") << QList<int>{2, 3} << false;
+        QTest::newRow("paused, then stopped") << QList<int>{2, 1} << false;
+        QTest::newRow("paused, then scanning forward") << QList<int>{2, 4} << false;
+        QTest::newRow("paused, then scanning back") << QList<int>{2, 5} << false;
+        QTest::newRow("paused, then ended") << QList<int>{2, 8} << true;
+        QTest::newRow("playing, then ended") << QList<int>{3, 8} << false;
+    }
+    void keysColour()
+    {
+        QFETCH(QList<int>, playStates);
+        QFETCH(bool, red);
+        TransportRig rig;
+        for (int state : playStates)
+            rig.MP.emitPlayState(state);
+        const auto *keys = rig.form.ui().P_Keys;
+        QCOMPARE(keys->color(), red ? QColor(255, 0, 0) : Normal);
+        QCOMPARE(keys->colorTo(), red ? QColor(128, 0, 0) : Normal);
+    }
+
+    void pauseButtonTurnsKeysRed()
+    {
+        TransportRig rig;
+        rig.openFilm(60.0);
+        QTest::mouseClick(rig.form.ui().B_Pause, Qt::LeftButton);
+        QCOMPARE(rig.form.ui().P_Keys->color(), QColor(255, 0, 0));
+        QTest::mouseClick(rig.form.ui().B_Play, Qt::LeftButton);
+        QCOMPARE(rig.form.ui().P_Keys->color(), Normal);
+    }
+
+    // The end of a film in loop mode is restarted by the next position tick that sees it
+    // stopped; without loop mode it stays stopped.
+    void endOfFilm_data()
+    {
+        QTest::addColumn<bool>("loopMode");
+        QTest::addColumn<QList<int>>("playStates");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("restartPending");
+        const QStringList restart{QStringLiteral("play"), QStringLiteral("setStretchToFit true")};
+        QTest::newRow("loop: ended, then stopped") << true << QList<int>{8, 1} << restart << false;
+        QTest::newRow("loop: ended, not yet stopped") << true << QList<int>{8} << QStringList() << true;
+        QTest::newRow("no loop") << false << QList<int>{8, 1} << QStringList() << false;
+        QTest::newRow("loop, but stopped by the user") << true << QList<int>{1} << QStringList() << false;
+    }
+    void endOfFilm()
+    {
+        QFETCH(bool, loopMode);
+        QFETCH(QList<int>, playStates);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, restartPending);
+        TransportRig rig;
+        rig.settings.LoopMode = loopMode;
+        rig.openFilm(60.0);
+        for (int state : playStates)
+            rig.MP.emitPlayState(state);
+
+        rig.controller.TimerPositionTimer();
+
+        QCOMPARE(rig.MP.log(), calls);
+        QCOMPARE(rig.flags.RestartPending, restartPending);
+        rig.controller.TimerPositionTimer();
+        QCOMPARE(rig.MP.log(), calls);
+    }
+
+    // At the end of the logo the subtitle pane grows visibly to its saved height, a pixel at a
+    // time, or goes straight to a smaller one.
+    void logoEndSizesThePane_data()
+    {
+        QTest::addColumn<int>("heightPx");
+        QTest::addColumn<int>("savedHeightPx");
+        QTest::addColumn<QList<int>>("heightsSeen");
+        QList<int> growing;
+        for (int h = 51; h <= 120; ++h)
+            growing << h;
+        QTest::newRow("50 grows to 120") << 50 << 120 << growing;
+        QTest::newRow("50 jumps to 30") << 50 << 30 << QList<int>{30};
+        QTest::newRow("already there") << 50 << 50 << QList<int>{};
+    }
+    void logoEndSizesThePane()
+    {
+        QFETCH(int, heightPx);
+        QFETCH(int, savedHeightPx);
+        QFETCH(QList<int>, heightsSeen);
+        TransportRig rig;
+        rig.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.form));
+        rig.form.setSubtitlesHeight(heightPx);
+        rig.settings.SubsWindowHeight = savedHeightPx;
+        QList<int> seen;
+        connect(&rig.form, &MainForm::subtitlesPaneResized, this, [&seen](int h) { seen << h; });
+
+        rig.timerLogo.start(1);
+        QTRY_VERIFY(!rig.timerLogo.isActive());
+
+        QCOMPARE(seen, heightsSeen);
+        QCOMPARE(rig.form.subtitlesHeight(), savedHeightPx);
+        QCOMPARE(rig.form.ui().P_Subtitles->height(), savedHeightPx);
+        QCOMPARE(rig.timerLogo.interval(), MediaStateHandler::LogoIntervalMs);
+        QVERIFY(rig.form.ui().I_Logo->isHidden());
+    }
+
+    void logoEndClearsThePaneAndOpensAWaitingFile_data()
+    {
+        QTest::addColumn<bool>("player");
+        QTest::addColumn<QString>("pendingFile");
+        QTest::addColumn<bool>("errorLines");
+        QTest::addColumn<int>("openClicks");
+        QTest::newRow("player, nothing waits") << true << "" << false << 0;
+        QTest::newRow("player, a file waits") << true << "/films/a.mkv" << false << 1;
+        QTest::newRow("no player") << false << "" << true << 0;
+    }
+    void logoEndClearsThePaneAndOpensAWaitingFile()
+    {
+        QFETCH(bool, player);
+        QFETCH(QString, pendingFile);
+        QFETCH(bool, errorLines);
+        QFETCH(int, openClicks);
+        TransportRig rig;
+        rig.playerAvailable = player;
+        rig.pendingOpenFile = pendingFile;
+        rig.sync.setLogoLines();
+        rig.timerLogo.start(1000);
+
+        rig.controller.mediaStates().TimerLogoTimer();
+
+        QVERIFY(!rig.timerLogo.isActive());
+        QCOMPARE(rig.openClicks, openClicks);
+        QCOMPARE(rig.state.PaneLine1.contains(QLatin1String("Error:")), errorLines);
+        QCOMPARE(rig.state.PaneLine2.contains(QLatin1String("missing or invalid")), errorLines);
+        if (!errorLines)
+            QVERIFY(rig.state.PaneLine1.isEmpty() && rig.state.PaneLine2.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMediaStates)
+#include "tst_mediastates.moc"
