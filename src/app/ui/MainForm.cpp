@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -18,7 +21,7 @@ MainForm::MainForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("TevoroPlayer"));
-    setMinimumSize(MinimumClientSize);
+    updateMinimumSize();
     resize(DesignClientSize);
 
     createComponents();
@@ -175,4 +178,39 @@ void MainForm::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     // FormPaint may move the window, which is not done while painting it.
     scheduleFormPaint();
+}
+
+void MainForm::updateMinimumSize()
+{
+    // The minimum holds for the outer bounds; the frame is known once the window is shown.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        frame = NominalFrameSize;
+    setMinimumSize(MinimumOuterSize - frame.expandedTo(QSize(0, 0)));
+}
+
+void MainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateMinimumSize();
+    // FormShow runs once the window is on the screen, after the event has been handled.
+    if (m_actions.FormShow && !event->spontaneous())
+        QMetaObject::invokeMethod(this, [this] { run(m_actions.FormShow); }, Qt::QueuedConnection);
+}
+
+void MainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainForm::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    const QList<QUrl> urls = event->mimeData()->urls();
+    // Opening may show dialogs; it runs after the drop has ended, not inside it.
+    if (m_actions.dropFiles)
+        QMetaObject::invokeMethod(this, [this, urls] { m_actions.dropFiles(urls); }, Qt::QueuedConnection);
 }

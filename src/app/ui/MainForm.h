@@ -31,9 +31,13 @@ class MainForm : public QWidget
 
 public:
     // The client size the window is designed at (640 × 600 with the original tool-window frame
-    // of 8 × 34 pixels), and its smallest client size (640 × 500 with that frame).
+    // of 8 × 34 pixels), and the smallest outer size of the window, whatever frame the window
+    // manager gives it. Without a frame (no window manager) the window keeps the designed one's
+    // room, so its smallest client size is 632 × 466 there.
     static constexpr QSize DesignClientSize{632, 566};
-    static constexpr QSize MinimumClientSize{632, 466};
+    static constexpr QSize MinimumOuterSize{640, 500};
+    static constexpr QSize NominalFrameSize{8, 34};
+    static constexpr QSize MinimumClientSize = MinimumOuterSize - NominalFrameSize;
     static constexpr int CommandPanelHeight = 43;
     static constexpr int InitialSubtitlesHeight = 50;
     // Neither the video area nor the subtitle pane can be dragged smaller than this.
@@ -109,6 +113,9 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
     // Hands the window to the window manager to follow the mouse (as if its caption were
     // dragged); virtual so that a test can see the request on a platform that has no moves.
@@ -145,6 +152,7 @@ private:
     bool isBareCommandPanelPoint(const QPoint &point) const;
     void handleMove();
     void scheduleFormPaint();
+    void updateMinimumSize();
     void setFullScreenLook(bool fullScreen);
     static void run(const std::function<void()> &hook);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QUrl>
+
 #include <functional>
 
 // The program's handlers that the main window's frame calls but does not implement: what the
@@ -22,6 +25,11 @@ struct MainFormActions
     std::function<void()> B_PreviousClick; // B_Previous; Left arrow
     std::function<void()> B_NextClick;     // B_Next; Right arrow
     std::function<void()> MPClick;         // Space: the same as a click on the picture
+
+    // Files dropped on the window (the opener takes the first local one).
+    std::function<void(const QList<QUrl> &)> dropFiles;
+    // The window is being shown (every time).
+    std::function<void()> FormShow;
 
     // True while a film is open and paused (and the media control is available): a pure move of
     // the window then draws the frozen picture anew through redrawPausedPicture.

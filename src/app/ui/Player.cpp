@@ -1,0 +1,511 @@
+#include "app/ui/Player.h"
+
+#include "app/JsonSettingsStore.h"
+#include "app/ProgramVersion.h"
+#include "app/SettingsPersistence.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/TevoroApplication.h"
+#include "dialogs/ui/AboutForm.h"
+#include "dialogs/ui/DialogForm.h"
+#include "dialogs/ui/InfoAction.h"
+#include "listwindow/ui/SubsForm.h"
+#include "playback/SubtitleNavigator.h"
+#include "playback/SubtitleSynchronizer.h"
+#include "playback/mpv/MpvMediaControl.h"
+#include "playback/mpv/MpvVideoWidget.h"
+#include "playback/ui/TransportController.h"
+#include "subtitles/SubtitleTrack.h"
+#include "subtitles/TextDecoding.h"
+#include "subtitles/ui/MediaOpener.h"
+#include "translation/Translate.h"
+#include "translation/ui/WidgetTranslator.h"
+#include "update/UpdateChecker.h"
+#include "widgets/ui/GradientPanel.h"
+#include "widgets/ui/HtmlLabel.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSlider>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+constexpr int SubtitleTickMs = 100;
+constexpr int PositionTickMs = 100;
+constexpr int LogoMs = 4000;
+constexpr int LogoWithFileMs = 1000;
+
+QString applicationTitle()
+{
+    return QStringLiteral("TevoroPlayer");
+}
+
+} // namespace
+
+Player::Player(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_track(std::make_unique<SubtitleTrack>())
+{
+    TimerSubs.setInterval(SubtitleTickMs);
+    TimerPosition.setInterval(PositionTickMs);
+    TimerLogo.setInterval(LogoMs);
+    TimerLogo.setSingleShot(false);
+    connect(&TimerSubs, &QTimer::timeout, this, &Player::TimerSubsTimer);
+
+    if (!m_options.paneLogPath.isEmpty()) {
+        m_paneLog = std::make_unique<QFile>(m_options.paneLogPath);
+        if (!m_paneLog->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            m_paneLog.reset();
+    }
+}
+
+Player::~Player()
+{
+    FormDestroy();
+    TimerSubs.stop();
+    TimerPosition.stop();
+    TimerLogo.stop();
+    delete m_updateChecker;
+    m_updateChecker = nullptr;
+    // The windows go before the media control: the video widget belongs to the main window.
+    m_infoAction.reset();
+    m_transport.reset();
+    delete m_dialogForm;
+    delete m_aboutForm;
+    delete m_subsForm;
+    m_opener.reset();
+    m_navigator.reset();
+    m_synchronizer.reset();
+    delete m_mainForm;
+    m_media.reset();
+}
+
+MediaControl &Player::media() const
+{
+    return *m_media;
+}
+
+QString Player::translate(const QString &text) const
+{
+    return Translate(text);
+}
+
+void Player::start(const QStringList &parameters)
+{
+    createMainWindow(parameters);
+    createSecondaryWindows();
+    m_mainForm->show();
+}
+
+void Player::createMainWindow(const QStringList &parameters)
+{
+    m_mainForm = new MainForm();
+    m_mainForm->setAcceptDrops(true);
+
+    // The media control and its picture. A control whose engine does not start answers its
+    // first question with an error: the player then runs without playback.
+    MpvMediaControl::Options mediaOptions;
+    mediaOptions.mode = m_options.headlessMedia ? MpvMediaControl::Mode::Headless : MpvMediaControl::Mode::Window;
+    auto mpv = std::make_unique<MpvMediaControl>(mediaOptions);
+    if (mpv->videoWidget())
+        m_mainForm->setVideoWidget(mpv->videoWidget());
+    m_media = std::move(mpv);
+    try {
+        (void)m_media->openState();
+        PlayerAvailable = true;
+    } catch (const MediaControlError &) {
+        PlayerAvailable = false;
+    }
+
+    m_updateChecker = new UpdateChecker();
+    m_updateChecker->setTranslate([](const QString &text) { return Translate(text); });
+    m_updateChecker->setTimerSubs(&TimerSubs);
+
+    m_mainForm->setWindowTitle(applicationTitle());
+    setProgramFolder(m_options.programFolder);
+    LanguageChangeLocked = true;
+
+    m_store = std::make_unique<JsonSettingsStore>(
+        m_options.settingsPath.isEmpty() ? JsonSettingsStore::defaultPath() : m_options.settingsPath);
+    m_persistence = std::make_unique<SettingsPersistence>(m_settings, *m_store, *this, m_options.programFolder);
+    m_translator = std::make_unique<WidgetTranslator>(m_settings);
+
+    m_synchronizer = std::make_unique<SubtitleSynchronizer>(m_sync, *m_track, *this, m_settings, PlayerAvailable,
+                                                            TimerSubs, [](const QString &text) { return Translate(text); });
+    m_navigator = std::make_unique<SubtitleNavigator>(*m_synchronizer, *m_media);
+
+    MediaOpener::Hooks openerHooks;
+    openerHooks.Translate = [](const QString &text) { return Translate(text); };
+    openerHooks.fallbackCodePage = [this] { return m_translator->legacyCodePage(); };
+    openerHooks.RenderSubtitlePane = [this] { m_synchronizer->RenderSubtitlePane(); };
+    openerHooks.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
+    openerHooks.UpdateVideoRect = [this] { m_mainForm->UpdateVideoRect(); };
+    openerHooks.subtitlePaneHeight = [this] { return m_mainForm->subtitlesHeight(); };
+    openerHooks.setSubtitleButtonsEnabled = [this](bool enabled) {
+        m_mainForm->ui().B_Previous->setEnabled(enabled);
+        m_mainForm->ui().B_Next->setEnabled(enabled);
+    };
+    openerHooks.askForMediaFile = [this](const QString &title, const QString &folder, const QString &filter)
+        -> std::optional<QString> {
+        const QString chosen = QFileDialog::getOpenFileName(m_mainForm, title, folder, filter);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    };
+    m_opener = std::make_unique<MediaOpener>(*m_media, *m_track, SubtitleLines_, m_sync, m_settings,
+                                             PlayerAvailable, TimerSubs, PendingOpenFile, openerHooks);
+
+    FirstRun = m_persistence->startUp();
+    m_translator->SetLanguage(m_settings.Language);
+
+    m_firstShow = true;
+    m_mainForm->frameState().LastMainHeight = height();
+    m_mainForm->frameState().LastMainWidth = width();
+
+    m_synchronizer->setLogoLines();
+    m_synchronizer->RenderSubtitlePane();
+
+    // The first parameter names the film to open once the logo has been seen for a second.
+    // It is taken as typed (a lower-cased path names another file here, or none).
+    if (!parameters.isEmpty()) {
+        PendingOpenFile = parameters.first();
+        TimerLogo.setInterval(LogoWithFileMs);
+    }
+    TransportParts parts{*m_mainForm, *m_media, *m_synchronizer, *m_navigator, m_flags, m_settings,
+                         PlayerAvailable, TimerPosition, TimerLogo, PendingOpenFile,
+                         [this] { m_mainForm->UpdateVideoRect(); }, [this] { B_OpenClick(); }};
+    m_transport = std::make_unique<TransportController>(parts);
+    wireMainWindow();
+    TimerLogo.start();
+    TimerSubs.start();
+    LanguageChangeLocked = false;
+}
+
+void Player::createSecondaryWindows()
+{
+    SubsFormHooks listHooks;
+    listHooks.GotoSubtitle = [this](int index) { m_navigator->GotoSubtitle(index); };
+    listHooks.SelectionByPlayer = [this] { return m_sync.SelectionByPlayer; };
+    listHooks.mainFormKeyDown = [this](int key) { m_mainForm->FormKeyDown(key); };
+    listHooks.GlueListWindow = [this] { m_mainForm->GlueListWindow(); };
+    listHooks.Translate = [](const QString &text) { return Translate(text); };
+    listHooks.TranslateForm = [this](QWidget *window) { m_translator->TranslateForm(window); };
+    m_subsForm = new SubsForm(*m_track, m_mainForm, listHooks);
+    m_mainForm->setListWindow(m_subsForm, [this] { return m_subsForm->isGlued(); });
+
+    AboutForm::Hooks aboutHooks;
+    aboutHooks.translate = [](const QString &text) { return Translate(text); };
+    aboutHooks.translateForm = [this](QWidget *window) {
+        WidgetTranslator::setFontCharset(window, m_settings.CharPage);
+        m_translator->TranslateForm(window);
+    };
+    aboutHooks.language = [this] { return m_settings.Language; };
+    m_aboutForm = new AboutForm(aboutHooks, m_mainForm);
+
+    InfoAction::Hooks infoHooks;
+    infoHooks.showAboutWindow = [this] { m_aboutForm->exec(); };
+    infoHooks.setPaneLines = [this](const QString &line1, const QString &line2) {
+        m_sync.PaneLine1 = line1;
+        m_sync.PaneLine2 = line2;
+    };
+    infoHooks.RenderSubtitlePane = [this] { m_synchronizer->RenderSubtitlePane(); };
+    infoHooks.clearPaneLines = [this] { m_synchronizer->clearPaneLines(); };
+    infoHooks.RefreshSubtitle = [this] { m_synchronizer->RefreshSubtitle(); };
+    infoHooks.repaintNow = [this] {
+        m_mainForm->repaint();
+        m_mainForm->ui().P_Subtitles->repaint();
+    };
+    m_infoAction = std::make_unique<InfoAction>(*m_media, PlayerAvailable, TimerSubs, TimerPosition,
+                                                m_mainForm->ui().I_Logo, infoHooks);
+
+    m_dialogForm = new DialogForm(m_mainForm);
+    WidgetTranslator::setFontCharset(m_dialogForm, m_settings.CharPage);
+    m_translator->TranslateForm(m_dialogForm);
+    m_updateChecker->setShowDialog([this](const QString &html, int kind) { m_dialogForm->showMessageModal(html, kind); });
+
+    QList<QObject *> windows{m_mainForm, m_subsForm};
+    windows << m_aboutForm << m_dialogForm;
+    m_translator->setWindows(windows);
+}
+
+void Player::wireMainWindow()
+{
+    MainFormActions actions;
+    actions.B_OpenClick = [this] { B_OpenClick(); };
+    actions.B_SubsClick = [this] {
+        if (m_subsForm)
+            B_SubsClick(*m_subsForm, *m_mainForm);
+    };
+    actions.B_SetupClick = [this] { B_SetupClick(); };
+    actions.B_InfoClick = [this] { B_InfoClick(); };
+    actions.B_PreviousClick = [this] { m_navigator->B_PreviousClick(); };
+    actions.B_NextClick = [this] { m_navigator->B_NextClick(); };
+    actions.dropFiles = [this](const QList<QUrl> &urls) { m_opener->dropFiles(urls); };
+    actions.FormShow = [this] { FormShow(); };
+    actions.isPausedWithMedia = [this] {
+        return PlayerAvailable && m_media->openState() == MediaControl::MediaOpen
+               && m_media->playState() == MediaControl::Paused;
+    };
+    actions.redrawPausedPicture = [this] {
+        if (QWidget *video = m_mainForm->videoWidget())
+            video->update();
+    };
+    actions.stopTimers = [this] {
+        TimerPosition.stop();
+        TimerSubs.stop();
+        TimerLogo.stop();
+    };
+    actions.closeMedia = [this] {
+        if (!PlayerAvailable || m_media->openState() != MediaControl::MediaOpen)
+            return false;
+        m_media->close();
+        return true;
+    };
+    actions.freeSubtitleLines = [this] { SubtitleLines_.clear(); };
+    m_transport->fillActions(actions);
+    m_mainForm->setActions(actions);
+
+    connect(m_mainForm, &MainForm::subtitlesPaneResized, this, &Player::P_SubtitlesResize);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Player::FormDestroy);
+}
+
+void Player::FormShow()
+{
+    if (FirstRun) {
+        FirstRun = false;
+        B_SetupClick();
+    }
+    if (m_firstShow) {
+        m_firstShow = false;
+        ApplySettings();
+        if (m_settings.CheckAtStartup) {
+            m_updateChecker->setSilentCheck(true);
+            m_updateChecker->CheckForUpdate();
+        }
+    }
+}
+
+void Player::FormDestroy()
+{
+    if (m_settingsSaved || !m_persistence)
+        return;
+    m_settingsSaved = true;
+    m_persistence->SaveSettings();
+}
+
+void Player::HandOver(const QString &text)
+{
+    // The window comes to the front, restored when it was minimised.
+    if (m_mainForm->isMinimized())
+        m_mainForm->setWindowState(m_mainForm->windowState() & ~Qt::WindowMinimized);
+    m_mainForm->show();
+    m_mainForm->raise();
+    m_mainForm->activateWindow();
+
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (lines.size() >= 2) {
+        PendingOpenFile = lines.at(1);
+        B_OpenClick();
+    }
+}
+
+void Player::B_OpenClick()
+{
+    m_opener->B_OpenClick();
+}
+
+void Player::TimerSubsTimer()
+{
+    m_synchronizer->RefreshSubtitle();
+    if (PlayerAvailable)
+        m_transport->manualScanStep();
+    m_updateChecker->ReportUpdateResult();
+}
+
+void Player::RefreshSubtitle()
+{
+    m_synchronizer->RefreshSubtitle();
+}
+
+void Player::ResetSubtitleCursor()
+{
+    m_synchronizer->ResetSubtitleCursor();
+}
+
+void Player::P_SubtitlesResize(int heightPx)
+{
+    if (!TimerLogo.isActive())
+        m_settings.SubsWindowHeight = heightPx;
+    RefreshSubtitle();
+}
+
+void Player::ApplySettings()
+{
+    HtmlLabel *pane = m_mainForm->ui().L_Subs;
+    const auto colour = [](std::uint32_t windowsColour) {
+        return QColor(int(windowsColour & 0xFF), int((windowsColour >> 8) & 0xFF), int((windowsColour >> 16) & 0xFF));
+    };
+    pane->setBackgroundColor(colour(m_settings.BackColor));
+    pane->setFontColor(colour(m_settings.FontColor));
+    ResetSubtitleCursor();
+}
+
+void Player::B_SetupClick()
+{
+    ApplySettings();
+}
+
+void Player::B_InfoClick()
+{
+    if (m_infoAction)
+        m_infoAction->B_InfoClick();
+}
+
+void Player::logPane(const QString &html)
+{
+    if (!m_paneLog)
+        return;
+    m_paneLog->write(QStringLiteral("%1\t%2\n")
+                         .arg(m_sync.CurrentPosition, 0, 'f', 3)
+                         .arg(QString(html).replace(u'\n', u' ').replace(u'\r', u' '))
+                         .toUtf8());
+    m_paneLog->flush();
+}
+
+// The synchroniser's view of the windows.
+
+QString Player::paneHtml() const
+{
+    return m_mainForm->ui().L_Subs->html();
+}
+
+void Player::setPaneHtml(const QString &html)
+{
+    m_mainForm->ui().L_Subs->setHtml(html);
+    logPane(html);
+}
+
+int Player::paneHeightPx() const
+{
+    return m_mainForm->subtitlesHeight();
+}
+
+bool Player::logoVisible() const
+{
+    // The logo counts as shown before the window itself is.
+    return !m_mainForm->ui().I_Logo->isHidden();
+}
+
+bool Player::listWindowExists() const
+{
+    return m_subsForm != nullptr;
+}
+
+bool Player::animateChecked() const
+{
+    return m_subsForm && m_subsForm->isAnimateChecked();
+}
+
+int Player::listSelectedIndex() const
+{
+    return m_subsForm ? m_subsForm->selectedIndex() : -1;
+}
+
+bool Player::listWindowVisible() const
+{
+    return m_subsForm && m_subsForm->isVisible();
+}
+
+void Player::selectListRow(int row, bool scrollAndFocus)
+{
+    if (m_subsForm)
+        m_subsForm->selectRowByPlayer(row, scrollAndFocus);
+}
+
+// The settings' view of the main window: its outer bounds on the screen.
+
+int Player::height() const
+{
+    return m_mainForm->frameGeometry().height();
+}
+
+int Player::width() const
+{
+    return m_mainForm->frameGeometry().width();
+}
+
+int Player::top() const
+{
+    return m_mainForm->frameGeometry().top();
+}
+
+int Player::left() const
+{
+    return m_mainForm->frameGeometry().left();
+}
+
+void Player::setHeight(int heightPixels)
+{
+    const int frame = m_mainForm->frameGeometry().height() - m_mainForm->height();
+    m_mainForm->resize(m_mainForm->width(), heightPixels - frame);
+}
+
+void Player::setWidth(int widthPixels)
+{
+    const int frame = m_mainForm->frameGeometry().width() - m_mainForm->width();
+    m_mainForm->resize(widthPixels - frame, m_mainForm->height());
+}
+
+void Player::setTop(int topPixels)
+{
+    m_mainForm->move(m_mainForm->pos().x(), topPixels);
+}
+
+void Player::setLeft(int leftPixels)
+{
+    m_mainForm->move(leftPixels, m_mainForm->pos().y());
+}
+
+bool Player::isFullScreen() const
+{
+    return m_mainForm->isFullScreenMode();
+}
+
+bool Player::isMinimised() const
+{
+    return m_mainForm->isMinimized();
+}
+
+void Player::toggleFullScreen()
+{
+    m_mainForm->B_MaximizeClick();
+}
+
+int Player::screenWidth() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+int Player::screenHeight() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+int Player::subtitlePaneHeight() const
+{
+    return m_mainForm->subtitlesHeight();
+}
+
+void Player::setVolumeBarPosition(int volume)
+{
+    m_mainForm->ui().VR_Volume->setValue(volume);
+}

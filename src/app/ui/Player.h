@@ -1,0 +1,159 @@
+#pragma once
+
+#include "app/MainWindowPlacement.h"
+#include "app/Settings.h"
+#include "playback/SubtitlePaneHost.h"
+#include "playback/TransportFlags.h"
+#include "playback/SubtitleSyncState.h"
+#include "subtitles/SubtitleLines.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class AboutForm;
+class InfoAction;
+class DialogForm;
+class MainForm;
+class MediaControl;
+class MediaOpener;
+class MpvMediaControl;
+class SettingsPersistence;
+class SettingsStore;
+class SetupForm;
+class SubsForm;
+class SubtitleNavigator;
+class SubtitleSynchronizer;
+class SubtitleTrack;
+class TransportController;
+class UpdateChecker;
+class WidgetTranslator;
+class QFile;
+
+// The running player: creates the five windows in their order (main window, subtitle list
+// window, setup dialog, about window, message dialog), owns the state the main window holds
+// (settings, the subtitle track and line buffer, the subtitle cursor, the three timers, the
+// media control) and wires the windows' handlers to the logic of each subsystem.
+//
+// Created once by main() after the one-copy check, alive until the program ends. GUI thread
+// only. It stands in for the main window where the rest of the program needs one: it is the
+// synchroniser's pane host and the settings' window placement.
+class Player : public QObject, public SubtitlePaneHost, public MainWindowPlacement
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // The settings file; empty means the user's default.
+        QString settingsPath;
+        // The folder of the running executable (the language folder lies beside it).
+        QString programFolder;
+        // Play without picture and sound (tests).
+        bool headlessMedia = false;
+        // Appends every subtitle-pane change with the film position to this file (tests and
+        // diagnosis); empty for none.
+        QString paneLogPath;
+    };
+
+    explicit Player(const Options &options, QObject *parent = nullptr);
+    ~Player() override;
+
+    // The main window's creation steps: settings, language, logo, the file named on the
+    // command line (already absolute). Then the other windows are created and the main window
+    // shown.
+    void start(const QStringList &parameters);
+
+    // A later start of the program handed over its command line (executable path, then CR and
+    // each parameter): the window comes to the front and opens the first parameter.
+    void HandOver(const QString &text);
+
+    MainForm &mainForm() const { return *m_mainForm; }
+    SubsForm *subsForm() const { return m_subsForm; }
+    MediaControl &media() const;
+    SubtitleTrack &track() const { return *m_track; }
+    Settings &settings() { return m_settings; }
+    SubtitleSyncState &syncState() { return m_sync; }
+
+    // The player's fixed state, named as its handlers know it.
+    bool PlayerAvailable = false;
+    QString PendingOpenFile;
+    bool FirstRun = false;
+    bool LanguageChangeLocked = false;
+    SubtitleLines SubtitleLines_;
+    QTimer TimerSubs;
+    QTimer TimerPosition;
+    QTimer TimerLogo;
+
+    void B_OpenClick();
+    void TimerSubsTimer();
+    void RefreshSubtitle();
+    void ResetSubtitleCursor();
+
+    // SubtitlePaneHost
+    QString paneHtml() const override;
+    void setPaneHtml(const QString &html) override;
+    int paneHeightPx() const override;
+    bool logoVisible() const override;
+    bool listWindowExists() const override;
+    bool animateChecked() const override;
+    int listSelectedIndex() const override;
+    bool listWindowVisible() const override;
+    void selectListRow(int row, bool scrollAndFocus) override;
+
+    // MainWindowPlacement
+    int height() const override;
+    int width() const override;
+    int top() const override;
+    int left() const override;
+    void setHeight(int heightPixels) override;
+    void setWidth(int widthPixels) override;
+    void setTop(int topPixels) override;
+    void setLeft(int leftPixels) override;
+    bool isFullScreen() const override;
+    bool isMinimised() const override;
+    void toggleFullScreen() override;
+    int screenWidth() const override;
+    int screenHeight() const override;
+    int subtitlePaneHeight() const override;
+    void setVolumeBarPosition(int volume) override;
+
+private:
+    void createMainWindow(const QStringList &parameters);
+    void createSecondaryWindows();
+    void wireMainWindow();
+    void FormShow();
+    void FormDestroy();
+    void P_SubtitlesResize(int heightPx);
+    void ApplySettings();
+    void B_SetupClick();
+    void B_InfoClick();
+    QString translate(const QString &text) const;
+    void logPane(const QString &html);
+
+    Options m_options;
+    Settings m_settings;
+    SubtitleSyncState m_sync;
+    std::unique_ptr<SubtitleTrack> m_track;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<SettingsPersistence> m_persistence;
+    std::unique_ptr<WidgetTranslator> m_translator;
+    MainForm *m_mainForm = nullptr;
+    SubsForm *m_subsForm = nullptr;
+    SetupForm *m_setupForm = nullptr;
+    AboutForm *m_aboutForm = nullptr;
+    DialogForm *m_dialogForm = nullptr;
+    std::unique_ptr<MediaControl> m_media;
+    std::unique_ptr<SubtitleSynchronizer> m_synchronizer;
+    std::unique_ptr<SubtitleNavigator> m_navigator;
+    std::unique_ptr<MediaOpener> m_opener;
+    std::unique_ptr<InfoAction> m_infoAction;
+    TransportFlags m_flags;
+    std::unique_ptr<TransportController> m_transport;
+    UpdateChecker *m_updateChecker = nullptr;
+    std::unique_ptr<QFile> m_paneLog;
+    bool m_firstShow = true;
+    bool m_settingsSaved = false;
+};

@@ -1,0 +1,173 @@
+// The player as a user runs it: the real program on a real X display opens a film made with
+// ffmpeg, finds the SubRip file beside it and plays it. The test looks at the screen (the
+// picture is not black) and at the subtitle pane's changes, which the program writes to the
+// file named by TEVORO_PANE_LOG together with the film position of each change.
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Cue
+{
+    double fromSeconds;
+    double toSeconds;
+    QString text;
+};
+
+const QList<Cue> Cues = {
+    {1.0, 2.5, QStringLiteral("First line on screen")},
+    {3.0, 4.2, QStringLiteral("Second subtitle here")},
+    {4.9, 6.0, QStringLiteral("Third and last")},
+};
+
+QString srtTime(double seconds)
+{
+    const int ms = int(seconds * 1000 + 0.5);
+    return QString::asprintf("%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+}
+
+// The share of pixels in a rectangle of the screen that are clearly not black.
+double litShare(const QImage &image, const QRect &area)
+{
+    int lit = 0;
+    int total = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4) {
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            ++total;
+            if (c.red() + c.green() + c.blue() > 120)
+                ++lit;
+        }
+    }
+    return total ? double(lit) / total : 0;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X display (the test command provides one with xvfb-run)");
+        QVERIFY(m_dir.isValid());
+    }
+
+    void playsAFilmWithItsSubtitles()
+    {
+        const QString film = m_dir.filePath(QStringLiteral("films/Short Film.mp4"));
+        QDir().mkpath(QFileInfo(film).absolutePath());
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=9",
+                      "-f", "lavfi", "-i", "sine=frequency=300:duration=9", "-c:v", "libx264", "-preset",
+                      "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", film});
+        QVERIFY(ffmpeg.waitForFinished(60000));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+
+        QFile srt(m_dir.filePath(QStringLiteral("films/Short Film.srt")));
+        QVERIFY(srt.open(QIODevice::WriteOnly));
+        int number = 1;
+        for (const Cue &cue : Cues) {
+            srt.write(QStringLiteral("%1\r\n%2 --> %3\r\n%4\r\n\r\n")
+                          .arg(number++)
+                          .arg(srtTime(cue.fromSeconds), srtTime(cue.toSeconds), cue.text)
+                          .toUtf8());
+        }
+        srt.close();
+
+        // Settings of a user who has run the player before, without the start-up update check,
+        // with the window at a known place.
+        const QString config = m_dir.filePath(QStringLiteral("config"));
+        QDir().mkpath(config + QStringLiteral("/Veltrane"));
+        QJsonObject settings{{"Language", "English"}, {"CharPage", 0},      {"Height", 600},
+                             {"Width", 650},          {"Top", 20},          {"Left", 20},
+                             {"Maximized", 0},        {"Loop Mode", 0},     {"Show Hints", 1},
+                             {"cbCheckUpd", 0},       {"SubsWindowHeight", 60}, {"SubsFont", "Comic Sans MS"},
+                             {"FontColor", 16777215}, {"BackColor", 0},     {"Volume", 33},
+                             {"LastDir", m_dir.path() + u'/'}};
+        QFile settingsFile(config + QStringLiteral("/Veltrane/TevoroPlayer.json"));
+        QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+        settingsFile.write(QJsonDocument(settings).toJson());
+        settingsFile.close();
+
+        const QString paneLog = m_dir.filePath(QStringLiteral("pane.log"));
+        QProcess player;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("TEVORO_PANE_LOG"), paneLog);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        player.setProcessEnvironment(env);
+        player.setProcessChannelMode(QProcess::ForwardedChannels);
+        player.start(QStringLiteral(TEVORO_PLAYER), {film});
+        QVERIFY(player.waitForStarted(10000));
+
+        // The film starts about a second after the window shows; the third cue is over at 6 s.
+        QImage screenDuringPlay;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 12000 && player.state() == QProcess::Running) {
+            QTest::qWait(500);
+            if (clock.elapsed() > 3500 && screenDuringPlay.isNull())
+                screenDuringPlay = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        }
+        QCOMPARE(player.state(), QProcess::Running);
+        player.terminate();
+        player.waitForFinished(10000);
+
+        // The video area of the window at 20,20 (650 × 600) lies above the pane and the command
+        // panel; the test picture fills it with colour bars.
+        QVERIFY(!screenDuringPlay.isNull());
+        const QRect video(20 + 40, 20 + 40, 650 - 80, 600 - 43 - 60 - 2 - 80);
+        const double lit = litShare(screenDuringPlay, video);
+        if (lit < 0.3)
+            screenDuringPlay.save(m_dir.filePath(QStringLiteral("screen.png")));
+        QVERIFY2(lit >= 0.3, qPrintable(QStringLiteral("only %1 of the picture is lit").arg(lit)));
+
+        QFile log(paneLog);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QList<QPair<double, QString>> changes;
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            const int tab = line.indexOf('\t');
+            if (tab > 0)
+                changes.append({line.left(tab).toDouble(), QString::fromUtf8(line.mid(tab + 1))});
+        }
+        QVERIFY(!changes.isEmpty());
+
+        // Each cue is shown while its time window runs, and never before it starts. The pane
+        // is written by the 100 ms subtitle tick from the position read by the 100 ms position
+        // tick, hence the allowance of two ticks.
+        const double tick = 0.2;
+        for (const Cue &cue : Cues) {
+            bool shown = false;
+            for (const auto &[position, html] : changes) {
+                if (!html.contains(cue.text))
+                    continue;
+                QVERIFY2(position >= cue.fromSeconds - 0.001,
+                         qPrintable(QStringLiteral("%1 shown at %2").arg(cue.text).arg(position)));
+                if (position <= cue.toSeconds + tick)
+                    shown = true;
+            }
+            QVERIFY2(shown, qPrintable(cue.text + QStringLiteral(" was never shown in its time")));
+        }
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "endtoend.moc"
