@@ -2,11 +2,14 @@
 #include "translation/LanguageLine.h"
 #include "translation/Translate.h"
 #include "translation/ui/WidgetTranslator.h"
+#include "widgets/ui/ColorPalettePicker.h"
 #include "widgets/ui/HtmlLabel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -67,6 +70,22 @@ struct PlayerWindows
         add<QCheckBox>(subsPanel, "CB_Animate");
         add<QToolButton>(subsPanel, "B_Close");
 
+        setup.setObjectName("SetupForm");
+        auto *setupPanel = add<QFrame>(&setup, "P_Setup");
+        for (const char *name : {"L_Setup", "L_Languages", "L_Subtitles", "L_Font", "L_TextColor",
+                                 "L_BackgroundColor", "L_Preview", "L_General", "GB_Check",
+                                 "Img_Trans"})
+            add<QLabel>(setupPanel, name);
+        add<QComboBox>(setupPanel, "CB_Lang");
+        add<QFontComboBox>(setupPanel, "ADV_FontSelector");
+        add<ColorPalettePicker>(setupPanel, "ACS_Text");
+        add<ColorPalettePicker>(setupPanel, "ACS_background");
+        add<HtmlLabel>(setupPanel, "L_Subs");
+        for (const char *name : {"CB_Loop", "CB_Hints", "CB_Check"})
+            add<QCheckBox>(setupPanel, name);
+        for (const char *name : {"B_Check", "B_Cancel", "B_Save"})
+            add<QToolButton>(setupPanel, name);
+
         dialog.setObjectName("DialogForm");
         auto *dialogPanel = add<QFrame>(&dialog, "P_Rename");
         add<HtmlLabel>(dialogPanel, "HTMLabel1");
@@ -78,6 +97,7 @@ struct PlayerWindows
 
     QWidget main;
     QWidget subs;
+    QWidget setup;
     QWidget dialog;
 };
 

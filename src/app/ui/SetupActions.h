@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+
+#include <functional>
+
+class MainForm;
+class QWidget;
+class SetupForm;
+struct Settings;
+
+// The main window's side of the setup dialog: ApplySettings puts the subtitle colours and the
+// help-hint switch on the player's windows, B_SetupClick shows the dialog and applies the
+// settings after it. The wiring calls them from B_Setup, from a click on the flag Img_Lang, at
+// a first run and at the main window's first showing. GUI thread only.
+
+// The windows ApplySettings reaches besides the main window.
+struct ApplySettingsTargets
+{
+    MainForm *mainForm = nullptr;
+    // The subtitle list window, the about window and the setup dialog (never the message
+    // dialog); a window that does not exist yet may be left out or given as null.
+    QList<QWidget *> hintWindows;
+    // The subtitle pane starts again from the first subtitle, drawn with SubsFont next tick.
+    std::function<void()> ResetSubtitleCursor;
+};
+
+// The subtitle pane of the main window takes BackColor and FontColor; the main window, each of
+// its labels, picture buttons and bars, and each of the hint windows show their hints as
+// ShowHints says; then the subtitle cursor is reset.
+void ApplySettings(const Settings &settings, const ApplySettingsTargets &targets);
+
+// Shows the setup dialog modally and, when it has closed, whichever way, runs ApplySettings.
+// Does nothing while the dialog is already open.
+void B_SetupClick(
+    SetupForm &setupForm, const Settings &settings, const ApplySettingsTargets &targets);
