@@ -182,11 +182,9 @@ void MainForm::paintEvent(QPaintEvent *event)
 
 void MainForm::updateMinimumSize()
 {
-    // The minimum holds for the outer bounds; the frame is known once the window is shown.
-    QSize frame = frameGeometry().size() - size();
-    if (frame.width() <= 0 && frame.height() <= 0)
-        frame = NominalFrameSize;
-    setMinimumSize(MinimumOuterSize - frame.expandedTo(QSize(0, 0)));
+    // The designed frame is the reference: window managers draw frames of every size, and the
+    // component places are designed for this client area.
+    setMinimumSize(MinimumClientSize);
 }
 
 void MainForm::showEvent(QShowEvent *event)

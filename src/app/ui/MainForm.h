@@ -31,9 +31,8 @@ class MainForm : public QWidget
 
 public:
     // The client size the window is designed at (640 × 600 with the original tool-window frame
-    // of 8 × 34 pixels), and the smallest outer size of the window, whatever frame the window
-    // manager gives it. Without a frame (no window manager) the window keeps the designed one's
-    // room, so its smallest client size is 632 × 466 there.
+    // of 8 × 34 pixels), and its smallest size, 640 × 500 with that frame: the client area
+    // never gets smaller than 632 × 466, whatever frame the window manager draws around it.
     static constexpr QSize DesignClientSize{632, 566};
     static constexpr QSize MinimumOuterSize{640, 500};
     static constexpr QSize NominalFrameSize{8, 34};

@@ -4,6 +4,8 @@
 #include "app/ProgramVersion.h"
 #include "app/SettingsPersistence.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/SetupActions.h"
+#include "app/ui/SetupForm.h"
 #include "app/ui/TevoroApplication.h"
 #include "dialogs/ui/AboutForm.h"
 #include "dialogs/ui/DialogForm.h"
@@ -79,6 +81,7 @@ Player::~Player()
     m_transport.reset();
     delete m_dialogForm;
     delete m_aboutForm;
+    delete m_setupForm;
     delete m_subsForm;
     m_opener.reset();
     m_navigator.reset();
@@ -200,6 +203,15 @@ void Player::createSecondaryWindows()
     m_subsForm = new SubsForm(*m_track, m_mainForm, listHooks);
     m_mainForm->setListWindow(m_subsForm, [this] { return m_subsForm->isGlued(); });
 
+    SetupFormHooks setupHooks;
+    setupHooks.setLanguageFlag = [this](const QPixmap &flag) { m_mainForm->ui().Img_Lang->setPixmap(flag); };
+    setupHooks.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
+    setupHooks.SubsFormShow = [this] { m_subsForm->FormShow(); };
+    setupHooks.CheckForUpdate = [this] { m_updateChecker->CheckForUpdate(); };
+    m_setupForm = new SetupForm(m_settings, *m_translator, LanguageChangeLocked, setupHooks, m_mainForm);
+    m_setupForm->setCheckEnabled(m_updateChecker->checkEnabled());
+    connect(m_updateChecker, &UpdateChecker::checkEnabledChanged, m_setupForm, &SetupForm::setCheckEnabled);
+
     AboutForm::Hooks aboutHooks;
     aboutHooks.translate = [](const QString &text) { return Translate(text); };
     aboutHooks.translateForm = [this](QWidget *window) {
@@ -231,7 +243,7 @@ void Player::createSecondaryWindows()
     m_updateChecker->setShowDialog([this](const QString &html, int kind) { m_dialogForm->showMessageModal(html, kind); });
 
     QList<QObject *> windows{m_mainForm, m_subsForm};
-    windows << m_aboutForm << m_dialogForm;
+    windows << m_setupForm << m_aboutForm << m_dialogForm;
     m_translator->setWindows(windows);
 }
 
@@ -346,20 +358,24 @@ void Player::P_SubtitlesResize(int heightPx)
     RefreshSubtitle();
 }
 
+ApplySettingsTargets Player::applySettingsTargets()
+{
+    ApplySettingsTargets targets;
+    targets.mainForm = m_mainForm;
+    targets.hintWindows = {m_subsForm, m_aboutForm, m_setupForm};
+    targets.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
+    return targets;
+}
+
 void Player::ApplySettings()
 {
-    HtmlLabel *pane = m_mainForm->ui().L_Subs;
-    const auto colour = [](std::uint32_t windowsColour) {
-        return QColor(int(windowsColour & 0xFF), int((windowsColour >> 8) & 0xFF), int((windowsColour >> 16) & 0xFF));
-    };
-    pane->setBackgroundColor(colour(m_settings.BackColor));
-    pane->setFontColor(colour(m_settings.FontColor));
-    ResetSubtitleCursor();
+    ::ApplySettings(m_settings, applySettingsTargets());
 }
 
 void Player::B_SetupClick()
 {
-    ApplySettings();
+    if (m_setupForm)
+        ::B_SetupClick(*m_setupForm, m_settings, applySettingsTargets());
 }
 
 void Player::B_InfoClick()

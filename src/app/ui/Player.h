@@ -23,6 +23,7 @@ class MpvMediaControl;
 class SettingsPersistence;
 class SettingsStore;
 class SetupForm;
+struct ApplySettingsTargets;
 class SubsForm;
 class SubtitleNavigator;
 class SubtitleSynchronizer;
@@ -128,6 +129,7 @@ private:
     void FormDestroy();
     void P_SubtitlesResize(int heightPx);
     void ApplySettings();
+    ApplySettingsTargets applySettingsTargets();
     void B_SetupClick();
     void B_InfoClick();
     QString translate(const QString &text) const;
