@@ -223,16 +223,6 @@ private:
     QColor m_color;
 };
 
-// A transparent pixmap of the given logical size at the screen's scale.
-QPixmap canvas(const QSize &size)
-{
-    const qreal scale = qGuiApp ? std::max<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
-    QPixmap pixmap(size * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 } // namespace
 
 QIcon Pictures::buttonIcon(Glyph glyph, const QColor &color)
@@ -242,7 +232,7 @@ QIcon Pictures::buttonIcon(Glyph glyph, const QColor &color)
 
 QPixmap Pictures::logo()
 {
-    QPixmap pixmap = canvas(LogoSize);
+    QPixmap pixmap = Pictures::canvas(LogoSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -296,7 +286,7 @@ QPixmap Pictures::logo()
 
 QPixmap Pictures::volume()
 {
-    QPixmap pixmap = canvas(VolumeSize);
+    QPixmap pixmap = Pictures::canvas(VolumeSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -323,7 +313,7 @@ QPixmap Pictures::volume()
 QPixmap Pictures::languageFlag()
 {
     // No language brings a flag yet: a small globe stands in.
-    QPixmap pixmap = canvas(FlagSize);
+    QPixmap pixmap = Pictures::canvas(FlagSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -336,5 +326,14 @@ QPixmap Pictures::languageFlag()
     painter.drawEllipse(globe);
     painter.drawEllipse(QRectF(globe.center().x() - 2.0, globe.top(), 4.0, globe.height()));
     painter.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+    return pixmap;
+}
+
+QPixmap Pictures::canvas(const QSize &size)
+{
+    const qreal scale = qGuiApp ? std::max<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
     return pixmap;
 }

@@ -40,4 +40,8 @@ public:
     static QPixmap logo();
     static QPixmap volume();
     static QPixmap languageFlag();
+
+    // A transparent pixmap of the given logical size at the screen's scale, to paint a picture
+    // on (sharp on high-density screens as well). Every window's pictures start from it.
+    static QPixmap canvas(const QSize &size);
 };

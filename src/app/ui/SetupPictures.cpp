@@ -1,5 +1,7 @@
 #include "app/ui/SetupPictures.h"
 
+#include "app/ui/Pictures.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,12 +12,7 @@ namespace {
 
 QPixmap canvas(const QSize &size)
 {
-    // Sharp on high-density screens as well.
-    const qreal scale = qGuiApp ? std::max<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
-    QPixmap pixmap(size * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+    return Pictures::canvas(size);
 }
 
 } // namespace

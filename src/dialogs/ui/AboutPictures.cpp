@@ -1,5 +1,7 @@
 #include "dialogs/ui/AboutPictures.h"
 
+#include "app/ui/Pictures.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -18,11 +20,7 @@ const QColor Heart(214, 48, 64);
 
 QPixmap canvas(QSize size)
 {
-    const qreal scale = qMax<qreal>(1.0, qApp->devicePixelRatio());
-    QPixmap pixmap(size * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+    return Pictures::canvas(size);
 }
 
 void prepare(QPainter &painter)
