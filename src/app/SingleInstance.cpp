@@ -104,11 +104,11 @@ bool SingleInstance::handOver(const QStringList &parameters, int waitMs)
     QByteArray message;
     QDataStream(&message, QIODevice::WriteOnly) << quint32(text.size());
     message += text;
-    if (!writeAll(socket, message, waitMs))
-        return true; // the running copy is there but does not listen: end all the same
-
+    // A running copy that does not take the text in time is hung: this copy ends all the same,
+    // and starts nothing beside it.
     QByteArray answer;
-    readExactly(socket, answer, 1, waitMs);
+    m_answered = writeAll(socket, message, waitMs) && readExactly(socket, answer, 1, waitMs)
+                 && answer.at(0) == Handled;
     return true;
 }
 

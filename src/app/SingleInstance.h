@@ -27,10 +27,13 @@ public:
     explicit SingleInstance(const QString &executablePath, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when another copy is running and has taken this copy's command line: the process is
-    // to end now. False when this copy runs (it now listens for later copies). waitMs bounds
-    // how long a later copy waits for the running one to handle the hand-over.
-    bool ActivatePrevious(const QStringList &parameters, int waitMs = 60000);
+    // True when another copy is running: the process is to end now, whether the running copy
+    // took the command line (handOverAnswered()) or did not answer within waitMs (it is hung).
+    // False when this copy runs (it now listens for later copies).
+    bool ActivatePrevious(const QStringList &parameters, int waitMs = DefaultWaitMs);
+    bool handOverAnswered() const { return m_answered; }
+
+    static constexpr int DefaultWaitMs = 5000;
 
     QString serverName() const { return m_serverName; }
 
@@ -52,4 +55,5 @@ private:
     QString m_serverName;
     std::unique_ptr<QLockFile> m_startLock;
     QLocalServer *m_server = nullptr;
+    bool m_answered = false;
 };

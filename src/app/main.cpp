@@ -57,8 +57,13 @@ int runPlayer(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TevoroPlayer"));
 
     SingleInstance instance(QCoreApplication::applicationFilePath());
-    if (instance.ActivatePrevious(parameters))
-        return 0;
+    if (instance.ActivatePrevious(parameters)) {
+        if (instance.handOverAnswered())
+            return 0;
+        QTextStream(stderr) << "TevoroPlayer: a running copy of the player does not answer, so no "
+                               "second copy is started.\n";
+        return 1;
+    }
 
     // The default subtitle face of the Windows program, drawn with its look-alike here.
     QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));

@@ -8,6 +8,9 @@
 #include <QTextStream>
 
 #include <cstring>
+
+#include <signal.h>
+#include <sys/types.h>
 #include <memory>
 
 // The test binary doubles as the peer program: started with --peer it runs the one-copy check
@@ -19,9 +22,9 @@ static int runPeer(int argc, char *argv[])
     QStringList parameters = app.arguments().mid(2);
     SingleInstance instance(QCoreApplication::applicationFilePath());
     QTextStream out(stdout);
-    if (instance.ActivatePrevious(parameters, 10000)) {
-        out << "HANDED_OVER" << Qt::endl;
-        return 0;
+    if (instance.ActivatePrevious(parameters, 3000)) {
+        out << (instance.handOverAnswered() ? "HANDED_OVER" : "NO_ANSWER") << Qt::endl;
+        return instance.handOverAnswered() ? 0 : 1;
     }
     QObject::connect(&instance, &SingleInstance::handOverReceived, &app, [&out](const QString &text) {
         QString shown = text;
@@ -117,7 +120,7 @@ private slots:
         QVERIFY(waitForLine(*first, QStringLiteral("RUNNING")));
 
         // A long name: nothing limits the hand-over text to 255 characters.
-        const QString longName = QStringLiteral("/films/") + QString(400, u'x') + QStringLiteral(".mkv");
+        const QString longName = QStringLiteral("/films/My Holiday FILM ") + QString(400, u'x') + QStringLiteral(".MKV");
         auto second = start(program, {longName, QStringLiteral("ignored")});
         QVERIFY(waitForLine(*second, QStringLiteral("HANDED_OVER")));
         QVERIFY(second->waitForFinished(10000));
@@ -157,6 +160,21 @@ private slots:
         }
         QCOMPARE(running, 1);
         QCOMPARE(handedOver, 4);
+    }
+
+    void hungCopyIsGivenUpOn()
+    {
+        const QString program = copyOfSelf(QStringLiteral("hung"));
+        auto first = start(program, {});
+        QVERIFY(waitForLine(*first, QStringLiteral("RUNNING")));
+        ::kill(pid_t(first->processId()), SIGSTOP);
+        auto second = start(program, {QStringLiteral("/films/a.avi")});
+        QVERIFY(waitForLine(*second, QStringLiteral("NO_ANSWER"), 20000));
+        QVERIFY(second->waitForFinished(5000));
+        QCOMPARE(second->exitCode(), 1);
+        ::kill(pid_t(first->processId()), SIGCONT);
+        // The hung copy, once it runs again, still finds the text waiting.
+        QVERIFY(waitForLine(*first, QStringLiteral("GOT ") + program + QStringLiteral("<CR>/films/a.avi")));
     }
 
     void socketLeftByAKilledCopyIsTakenOver()
