@@ -265,6 +265,7 @@ void AboutForm::buildAboutPanel()
     L_URL1 = makeHtmlLabel(panel, "L_URL1", QRect(58, 362, 190, 24),
                            link(firstHome, QUrl(firstHome).host()));
     L_URL1->setToolTip(QStringLiteral("Veltrane home page (URL 1)"));
+    I_Home->setToolTip(QStringLiteral("Veltrane home page (URL 1)"));
     L_URL2 = makeHtmlLabel(panel, "L_URL2", QRect(256, 362, 140, 24), link(maker, QUrl(maker).host()));
     L_URL2->setToolTip(QStringLiteral("Veltrane home page (URL 2)"));
 
@@ -346,6 +347,9 @@ void AboutForm::FormCreate()
 {
     if (m_hooks.translateForm)
         m_hooks.translateForm(this);
+    // Labels sized by their text follow a translated caption.
+    L_Donate2->adjustSize();
+    L_Donate6->adjustSize();
     P_Donate->resize(P_About->size());
     // The window shows one panel; the other waits beside it, outside.
     setFixedSize(P_About->size());
@@ -372,6 +376,8 @@ void AboutForm::FormShow()
 {
     if (m_hooks.translateForm)
         m_hooks.translateForm(this);
+    L_Donate2->adjustSize();
+    L_Donate6->adjustSize();
 
     // One after the other, so that untranslated texts reach the missing-texts log in order.
     const QString translationWord = translate(QStringLiteral("Translation"));

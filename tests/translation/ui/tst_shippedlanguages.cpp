@@ -1,3 +1,4 @@
+#include "dialogs/ui/CaptionLabel.h"
 #include "translation/LanguageFile.h"
 #include "translation/LanguageLine.h"
 #include "translation/Translate.h"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QSplitter>
 #include <QTableView>
@@ -86,6 +88,29 @@ struct PlayerWindows
         for (const char *name : {"B_Check", "B_Cancel", "B_Save"})
             add<QToolButton>(setupPanel, name);
 
+        about.setObjectName("AboutForm");
+        auto *aboutPanel = add<QFrame>(&about, "P_About");
+        for (const char *name : {"I_Logo1", "L_Version1", "L_Copyright1", "I_Forum", "I_Mail",
+                                 "L_Donate1", "L_Donate2", "I_Paypal", "I_Home"})
+            add<QLabel>(aboutPanel, name);
+        for (const char *name :
+             {"L_Translator", "L_Freeware", "L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2"})
+            add<HtmlLabel>(aboutPanel, name);
+        for (const char *name : {"B_Donate", "B_Ok"})
+            add<QToolButton>(aboutPanel, name);
+        auto *donatePanel = add<QFrame>(&about, "P_Donate");
+        for (const char *name : {"I_Logo2", "L_Version2", "L_Copyright2", "L_Donate4", "L_Name",
+                                 "L_Email", "L_Currency", "L_Donate5", "I_Donate", "I_Secure",
+                                 "L_Donate6"})
+            add<QLabel>(donatePanel, name);
+        add<CaptionLabel>(donatePanel, "L_Donate3");
+        add<QLineEdit>(donatePanel, "E_Name");
+        add<QLineEdit>(donatePanel, "E_Email");
+        add<QComboBox>(donatePanel, "CB_Currency")
+            ->addItems(
+                {"Euro", "U.S. Dollar", "Japanese Yen", "Pound Sterling", "Canadian Dollar"});
+        add<QToolButton>(donatePanel, "B_Cancel");
+
         dialog.setObjectName("DialogForm");
         auto *dialogPanel = add<QFrame>(&dialog, "P_Rename");
         add<HtmlLabel>(dialogPanel, "HTMLabel1");
@@ -98,6 +123,7 @@ struct PlayerWindows
     QWidget main;
     QWidget subs;
     QWidget setup;
+    QWidget about;
     QWidget dialog;
 };
 
@@ -163,18 +189,22 @@ private slots:
         QTest::addColumn<QString>("openHint");
         QTest::addColumn<QString>("glueCaption");
         QTest::addColumn<QString>("noSubtitles"); // msg[005]
+        QTest::addColumn<QString>("dollar");      // the about window's CB_Currency item 1
         QTest::newRow("English, UTF-8") << "English" << 0 << "Language" << "Open a media file"
-                                        << "Glue window" << "No subtitles found:";
+                                        << "Glue window" << "No subtitles found:"
+                                        << "U.S. Dollar";
         QTest::newRow("Italiano, Windows-1252")
             << "Italiano" << 0 << "Lingua" << "Apri un file multimediale" << "Aggancia finestra"
-            << "Sottotitoli non presenti:";
+            << "Sottotitoli non presenti:" << "Dollaro USA";
         QTest::newRow("Deutsch, UTF-8") << "Deutsch" << 0 << "Sprache" << "Mediendatei öffnen"
-                                        << "Fenster andocken" << "Keine Untertitel gefunden:";
+                                        << "Fenster andocken" << "Keine Untertitel gefunden:"
+                                        << "US-Dollar";
         QTest::newRow("Français, UTF-16")
             << "Français" << 0 << "Langue" << "Ouvrir un fichier multimédia"
-            << "Attacher la fenêtre" << "Aucun sous-titre trouvé\u00A0:";
+            << "Attacher la fenêtre" << "Aucun sous-titre trouvé\u00A0:" << "Dollar américain";
         QTest::newRow("Russian, Windows-1251") << "Russian" << 204 << "Язык" << "Открыть медиафайл"
-                                               << "Прикрепить окно" << "Субтитры не найдены:";
+                                               << "Прикрепить окно" << "Субтитры не найдены:"
+                                               << "Доллар США";
     }
     void languages()
     {
@@ -184,6 +214,7 @@ private slots:
         QFETCH(QString, openHint);
         QFETCH(QString, glueCaption);
         QFETCH(QString, noSubtitles);
+        QFETCH(QString, dollar);
 
         m_translator->SetLanguage(language);
         QCOMPARE(m_translator->unresolvedLines(), QStringList());
@@ -194,6 +225,9 @@ private slots:
         QCOMPARE(m_windows->toolTip("B_Open"), openHint);
         QCOMPARE(m_windows->subs.findChild<QCheckBox *>("CB_Glue")->text(), glueCaption);
         QCOMPARE(Translate("Sottotitoli non presenti:"), noSubtitles);
+        QCOMPARE(m_windows->about.findChild<QComboBox *>("CB_Currency")->itemText(1), dollar);
+        // The about window breaks this caption before its first "(".
+        QVERIFY(m_windows->about.findChild<QLabel *>("L_Donate3")->text().contains(u'('));
         for (int n = 1; n <= MessageTable::EntryCount; ++n)
             QVERIFY2(!programMessageTable().translation(n).isEmpty(), qPrintable(QString::number(n)));
         QVERIFY(Translate("Version: %s").contains("%s"));

@@ -1,0 +1,201 @@
+// The running player as a whole: the five windows created by Player, the real translator over
+// the shipped language files, the setup dialog's language choice reaching every window, the
+// first run, and the settings written at the end.
+
+#include "app/ui/MainForm.h"
+#include "app/ui/MainFormUi.h"
+#include "app/ui/Player.h"
+#include "app/ui/SetupForm.h"
+#include "app/ui/TevoroApplication.h"
+#include "listwindow/ui/SubsForm.h"
+#include "subtitles/SubtitleTrack.h"
+#include "widgets/ui/HtmlLabel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QWidget *window(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+template<typename T>
+T *component(const QString &windowName, const QString &name)
+{
+    QWidget *w = window(windowName);
+    return w ? w->findChild<T *>(name) : nullptr;
+}
+
+QJsonObject storedSettings(const QString &language)
+{
+    return QJsonObject{{"Language", language}, {"CharPage", 0},        {"Height", 600},
+                       {"Width", 650},         {"Top", 30},            {"Left", 30},
+                       {"Maximized", 0},       {"Loop Mode", 0},       {"Show Hints", 1},
+                       {"cbCheckUpd", 0},      {"SubsWindowHeight", 50}, {"SubsFont", "Comic Sans MS"},
+                       {"FontColor", 16777215}, {"BackColor", 0},      {"Volume", 33},
+                       {"LastDir", "/tmp/"}};
+}
+
+} // namespace
+
+class TestPlayer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_programFolder;
+
+    QString settingsPath() const { return m_dir.filePath(QStringLiteral("config/TevoroPlayer.json")); }
+
+    void writeSettings(const QJsonObject &values)
+    {
+        QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(values).toJson());
+    }
+
+    QJsonObject readSettings() const
+    {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    std::unique_ptr<Player> makePlayer()
+    {
+        Player::Options options;
+        options.settingsPath = settingsPath();
+        options.programFolder = m_programFolder;
+        options.headlessMedia = true;
+        return std::make_unique<Player>(options);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TevoroApplication::setShowErrorDialogs(false);
+        // The program's folder with the shipped language files beside it, as installed.
+        m_programFolder = m_dir.filePath(QStringLiteral("program/"));
+        const QString languages = m_programFolder + QStringLiteral("TevoroPlayer.lng/");
+        QDir().mkpath(languages);
+        QDirIterator it(QStringLiteral(TEVORO_SOURCE_DIR "/TevoroPlayer.lng"), QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            QVERIFY(QFile::copy(it.filePath(), languages + it.fileName()));
+        }
+    }
+
+    void windowsAreCreatedInOrder()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        auto player = makePlayer();
+        player->start({});
+        for (const char *name : {"MainForm", "SubsForm", "SetupForm", "AboutForm", "DialogForm"})
+            QVERIFY2(window(QString::fromLatin1(name)), name);
+        QVERIFY(player->PlayerAvailable);
+        // The logo phase: title and version in the pane, the logo timer at its 4 s.
+        QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0 build 4")));
+        QCOMPARE(player->TimerLogo.interval(), 4000);
+        QVERIFY(player->TimerSubs.isActive());
+        QVERIFY(!player->TimerPosition.isActive());
+    }
+
+    void commandLineFileKeepsItsName()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        auto player = makePlayer();
+        player->start({QStringLiteral("/Films/My FILM.MKV")});
+        QCOMPARE(player->PendingOpenFile, QStringLiteral("/Films/My FILM.MKV"));
+        QCOMPARE(player->TimerLogo.interval(), 1000);
+    }
+
+    void languagePickReachesEveryWindow()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        auto player = makePlayer();
+        player->start({});
+        auto *setup = qobject_cast<SetupForm *>(window(QStringLiteral("SetupForm")));
+        QVERIFY(setup);
+        auto *subs = qobject_cast<SubsForm *>(window(QStringLiteral("SubsForm")));
+        QVERIFY(subs);
+        QToolButton *open = player->mainForm().ui().B_Open;
+        const QString englishHint = open->toolTip();
+
+        // A user opens the setup dialog and picks Italiano, then cancels.
+        bool checked = false;
+        QTimer::singleShot(0, setup, [&] {
+            QComboBox *languages = setup->ui().CB_Lang;
+            const int italiano = languages->findText(QStringLiteral("Italiano"));
+            QVERIFY(italiano >= 0);
+            languages->setCurrentIndex(italiano);
+            emit languages->activated(italiano);
+
+            QVERIFY(open->toolTip() != englishHint);
+            QCOMPARE(subs->windowTitle(), QStringLiteral("SOTTOTITOLI"));
+            QCOMPARE(player->track().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Da"));
+            auto *donate = component<QWidget>(QStringLiteral("AboutForm"), QStringLiteral("B_Donate"));
+            QVERIFY(donate);
+            QVERIFY(donate->toolTip().contains(QStringLiteral("donazione")));
+            checked = true;
+            setup->reject();
+        });
+        QMetaObject::invokeMethod(&player->mainForm(), [&] { player->mainForm().actions().B_SetupClick(); });
+        QTRY_VERIFY(checked);
+        QTRY_COMPARE(open->toolTip(), englishHint);
+        QCOMPARE(player->track().headerData(1, Qt::Horizontal).toString(), QStringLiteral("From"));
+        QCOMPARE(player->settings().Language, QStringLiteral("English"));
+    }
+
+    void firstRunShowsSetupAndStoresEverything()
+    {
+        QFile::remove(settingsPath());
+        bool setupShown = false;
+        {
+            auto player = makePlayer();
+            QTimer::singleShot(0, [&] {
+                QTimer *poll = new QTimer;
+                QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                    QWidget *setup = window(QStringLiteral("SetupForm"));
+                    if (setup && setup->isVisible()) {
+                        setupShown = true;
+                        qobject_cast<QDialog *>(setup)->accept();
+                        poll->deleteLater();
+                    }
+                });
+                poll->start(50);
+            });
+            player->start({});
+            QVERIFY(player->FirstRun || setupShown);
+            QTRY_VERIFY(setupShown);
+            // The first run stored the defaults at once.
+            QCOMPARE(readSettings().value(QStringLiteral("Language")).toString(), QStringLiteral("English"));
+            player->settings().Volume = 57;
+        }
+        // The normal end writes the settings again.
+        QCOMPARE(readSettings().value(QStringLiteral("Volume")).toInt(), 57);
+        QCOMPARE(readSettings().size(), 16);
+    }
+};
+
+QTEST_MAIN(TestPlayer)
+#include "tst_player.moc"
