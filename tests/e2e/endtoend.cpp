@@ -127,6 +127,26 @@ private slots:
                 screenDuringPlay = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         }
         QCOMPARE(player.state(), QProcess::Running);
+
+        // A second start with another film hands it to the running copy and ends; the running
+        // copy opens it with its own subtitles.
+        const QString second = m_dir.filePath(QStringLiteral("films/Second FILM.mp4"));
+        QVERIFY(QFile::copy(film, second));
+        QFile secondSrt(m_dir.filePath(QStringLiteral("films/Second FILM.srt")));
+        QVERIFY(secondSrt.open(QIODevice::WriteOnly));
+        secondSrt.write("1\r\n00:00:00,500 --> 00:00:04,000\r\nThe second film arrived\r\n\r\n");
+        secondSrt.close();
+        QProcess secondStart;
+        secondStart.setProcessEnvironment(env);
+        secondStart.start(QStringLiteral(TEVORO_PLAYER), {second});
+        QVERIFY(secondStart.waitForFinished(20000));
+        QCOMPARE(secondStart.exitCode(), 0);
+        const auto paneShows = [&paneLog](const QString &text) {
+            QFile log(paneLog);
+            return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(text);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(paneShows(QStringLiteral("The second film arrived")), 10000);
+        QCOMPARE(player.state(), QProcess::Running);
         player.terminate();
         player.waitForFinished(10000);
 
