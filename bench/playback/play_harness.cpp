@@ -45,6 +45,7 @@ int main(int argc, char *argv[])
         parser.showHelp(2);
 
     MpvMediaControl control(options);
+    control.start();
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -105,6 +105,36 @@ void Player::start(const QStringList &parameters)
     createMainWindow(parameters);
     createSecondaryWindows();
     m_mainForm->show();
+    // The window shows its logo first; the media engine, a large library that takes a while to
+    // load, starts right after, and then the steps of the first showing run.
+    QTimer::singleShot(0, this, &Player::finishStart);
+}
+
+void Player::finishStart()
+{
+    startMedia();
+    m_started = true;
+    emit started();
+    if (m_formShowPending) {
+        m_formShowPending = false;
+        FormShow();
+    }
+}
+
+void Player::startMedia()
+{
+    // A control whose engine does not start answers its first question with an error: the
+    // player then runs without playback and says so in the subtitle pane.
+    auto *mpv = static_cast<MpvMediaControl *>(m_media.get());
+    mpv->start();
+    if (mpv->videoWidget())
+        m_mainForm->setVideoWidget(mpv->videoWidget());
+    try {
+        (void)m_media->openState();
+        PlayerAvailable = true;
+    } catch (const MediaControlError &) {
+        PlayerAvailable = false;
+    }
 }
 
 void Player::createMainWindow(const QStringList &parameters)
@@ -112,20 +142,10 @@ void Player::createMainWindow(const QStringList &parameters)
     m_mainForm = new MainForm();
     m_mainForm->setAcceptDrops(true);
 
-    // The media control and its picture. A control whose engine does not start answers its
-    // first question with an error: the player then runs without playback.
+    // The media control; its engine starts once the window is on the screen (startMedia).
     MpvMediaControl::Options mediaOptions;
     mediaOptions.mode = m_options.headlessMedia ? MpvMediaControl::Mode::Headless : MpvMediaControl::Mode::Window;
-    auto mpv = std::make_unique<MpvMediaControl>(mediaOptions);
-    if (mpv->videoWidget())
-        m_mainForm->setVideoWidget(mpv->videoWidget());
-    m_media = std::move(mpv);
-    try {
-        (void)m_media->openState();
-        PlayerAvailable = true;
-    } catch (const MediaControlError &) {
-        PlayerAvailable = false;
-    }
+    m_media = std::make_unique<MpvMediaControl>(mediaOptions);
 
     m_updateChecker = new UpdateChecker();
     m_updateChecker->setTranslate([](const QString &text) { return Translate(text); });
@@ -260,7 +280,13 @@ void Player::wireMainWindow()
     actions.B_PreviousClick = [this] { m_navigator->B_PreviousClick(); };
     actions.B_NextClick = [this] { m_navigator->B_NextClick(); };
     actions.dropFiles = [this](const QList<QUrl> &urls) { m_opener->dropFiles(urls); };
-    actions.FormShow = [this] { FormShow(); };
+    actions.FormShow = [this] {
+        if (!m_started) {
+            m_formShowPending = true;
+            return;
+        }
+        FormShow();
+    };
     actions.isPausedWithMedia = [this] {
         return PlayerAvailable && m_media->openState() == MediaControl::MediaOpen
                && m_media->playState() == MediaControl::Paused;

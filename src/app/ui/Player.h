@@ -66,6 +66,8 @@ public:
     // command line (already absolute). Then the other windows are created and the main window
     // shown.
     void start(const QStringList &parameters);
+    // True once the media engine has started (right after the first show).
+    bool isStarted() const { return m_started; }
 
     // A later start of the program handed over its command line (executable path, then CR and
     // each parameter): the window comes to the front and opens the first parameter.
@@ -121,7 +123,12 @@ public:
     int subtitlePaneHeight() const override;
     void setVolumeBarPosition(int volume) override;
 
+signals:
+    void started();
+
 private:
+    void finishStart();
+    void startMedia();
     void createMainWindow(const QStringList &parameters);
     void createSecondaryWindows();
     void wireMainWindow();
@@ -157,5 +164,7 @@ private:
     UpdateChecker *m_updateChecker = nullptr;
     std::unique_ptr<QFile> m_paneLog;
     bool m_firstShow = true;
+    bool m_started = false;
+    bool m_formShowPending = false;
     bool m_settingsSaved = false;
 };

@@ -1,5 +1,6 @@
 #include "playback/mpv/MpvGlSurface.h"
 
+#include "playback/mpv/MpvApi.h"
 #include "playback/mpv/MpvFramePacing.h"
 
 #include <QLoggingCategory>
@@ -44,8 +45,9 @@ MpvGlSurface::~MpvGlSurface()
     detach();
 }
 
-void MpvGlSurface::attach(mpv_handle *mpv, ReadyCallback ready)
+void MpvGlSurface::attach(const MpvApi &api, mpv_handle *mpv, ReadyCallback ready)
 {
+    api_ = &api;
     mpv_ = mpv;
     ready_ = std::move(ready);
     if (isValid() && !renderContext_) {
@@ -90,12 +92,12 @@ void MpvGlSurface::createRenderContext()
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    const int error = mpv_render_context_create(&renderContext_, mpv_, params);
+    const int error = api_->renderContextCreate(&renderContext_, mpv_, params);
     if (error < 0) {
-        qCWarning(lcVideoOutput) << "OpenGL render context failed:" << mpv_error_string(error);
+        qCWarning(lcVideoOutput) << "OpenGL render context failed:" << api_->errorString(error);
         renderContext_ = nullptr;
     } else {
-        mpv_render_context_set_update_callback(renderContext_, &MpvGlSurface::onMpvUpdate, this);
+        api_->renderContextSetUpdateCallback(renderContext_, &MpvGlSurface::onMpvUpdate, this);
     }
     if (ready_) {
         // The callback may replace this surface; nothing of it is touched afterwards.
@@ -108,8 +110,8 @@ void MpvGlSurface::freeRenderContext()
 {
     // After this returns mpv calls no update callback any more, so no queued call can be
     // posted to a widget that is about to go.
-    mpv_render_context_set_update_callback(renderContext_, nullptr, nullptr);
-    mpv_render_context_free(renderContext_);
+    api_->renderContextSetUpdateCallback(renderContext_, nullptr, nullptr);
+    api_->renderContextFree(renderContext_);
     renderContext_ = nullptr;
 }
 
@@ -161,5 +163,5 @@ void MpvGlSurface::renderFrame(bool skip)
         {MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(renderContext_, params);
+    api_->renderContextRender(renderContext_, params);
 }

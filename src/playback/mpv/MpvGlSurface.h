@@ -26,7 +26,7 @@ public:
     ~MpvGlSurface() override;
 
     QWidget *widget() override { return this; }
-    void attach(mpv_handle *mpv, ReadyCallback ready) override;
+    void attach(const MpvApi &api, mpv_handle *mpv, ReadyCallback ready) override;
     void detach() override;
     bool hasRenderContext() const override { return renderContext_ != nullptr; }
 
@@ -41,6 +41,7 @@ private:
     void freeRenderContext();
     void renderFrame(bool skip);
 
+    const MpvApi *api_ = nullptr;
     mpv_handle *mpv_ = nullptr;
     mpv_render_context *renderContext_ = nullptr;
     ReadyCallback ready_;

@@ -1,13 +1,12 @@
 #include "playback/mpv/MpvMediaControl.h"
 
+#include "playback/mpv/MpvApi.h"
 #include "playback/mpv/MpvVideoWidget.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-
-#include <mpv/client.h>
 
 #include <algorithm>
 #include <clocale>
@@ -44,11 +43,6 @@ std::uint32_t replySerial(std::uint64_t tag)
     return std::uint32_t(tag & 0xffffffffu);
 }
 
-QString mpvErrorText(int error)
-{
-    return QString::fromUtf8(mpv_error_string(error));
-}
-
 // Local names go to mpv as absolute paths, so that no part of a file name can be read as one of
 // mpv's own protocol prefixes; addresses with a scheme go as they are.
 QByteArray mpvFileArgument(const QString &url)
@@ -75,7 +69,12 @@ std::optional<std::int64_t> playlistEntryId(const mpv_node &result)
 
 void MpvMediaControl::MpvDeleter::operator()(mpv_handle *mpv) const
 {
-    mpv_terminate_destroy(mpv);
+    api->terminateDestroy(mpv);
+}
+
+QString MpvMediaControl::mpvErrorText(int error) const
+{
+    return api_ ? QString::fromUtf8(api_->errorString(error)) : QStringLiteral("error %1").arg(error);
 }
 
 MpvMediaControl::MpvMediaControl(QObject *parent)
@@ -85,27 +84,45 @@ MpvMediaControl::MpvMediaControl(QObject *parent)
 
 MpvMediaControl::MpvMediaControl(const Options &options, QObject *parent)
     : MediaControl(parent)
+    , options_(options)
     , mode_(options.mode)
 {
+    // Nothing else here: loading libmpv and its libraries is what start() defers.
+}
+
+void MpvMediaControl::start()
+{
+    if (started_)
+        return;
+    started_ = true;
     // libmpv parses and prints numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
     // The drawing path is settled before mpv starts its threads: finding it may fork a process.
     const MpvVideoOutput output =
-        mode_ == Mode::Window ? resolveVideoOutput(options.videoOutput) : MpvVideoOutput::Software;
-    initialize(options);
+        mode_ == Mode::Window ? resolveVideoOutput(options_.videoOutput) : MpvVideoOutput::Software;
+    QString loadError;
+    api_ = MpvApi::load(&loadError);
+    if (api_)
+        initialize();
+    else
+        initError_ = loadError;
 
     if (mode_ != Mode::Window)
         return;
     // Made even when mpv did not start, so that the window has its black panel.
     videoWidget_ = new MpvVideoWidget(output);
-    videoWidget_->setVisible(false);
+    // Shown only if setVisible(true) came before start(): a parentless widget that was never
+    // hidden on purpose shows when the panel's layout takes it; never shown here, as it would
+    // become a window of its own.
+    if (!visibleWithoutWidget_)
+        videoWidget_->setVisible(false);
     connect(videoWidget_, &MpvVideoWidget::clicked, this, &MediaControl::click);
     connect(videoWidget_, &MpvVideoWidget::doubleClicked, this, &MediaControl::doubleClick);
     connect(videoWidget_, &MpvVideoWidget::renderContextReady, this, &MpvMediaControl::renderContextReady);
     // Should the window drop the picture while a film waits for it, play the film without it.
     connect(videoWidget_, &QObject::destroyed, this, &MpvMediaControl::renderContextReady);
     if (mpv_)
-        videoWidget_->attach(mpv_.get());
+        videoWidget_->attach(*api_, mpv_.get());
 }
 
 MpvMediaControl::~MpvMediaControl()
@@ -113,7 +130,7 @@ MpvMediaControl::~MpvMediaControl()
     // mpv runs the wakeup callback under a lock that this takes: after it, no callback is
     // running or will run, and Qt drops the drains already queued for this object.
     if (mpv_)
-        mpv_set_wakeup_callback(mpv_.get(), nullptr, nullptr);
+        api_->setWakeupCallback(mpv_.get(), nullptr, nullptr);
     if (videoWidget_) {
         disconnect(videoWidget_, nullptr, this, nullptr);
         videoWidget_->detach(); // the render context goes before the mpv core
@@ -123,14 +140,15 @@ MpvMediaControl::~MpvMediaControl()
     mpv_.reset();
 }
 
-void MpvMediaControl::initialize(const Options &options)
+void MpvMediaControl::initialize()
 {
-    mpv_handle *mpv = mpv_create();
+    const MpvApi &api = *api_;
+    mpv_handle *mpv = api.create();
     if (!mpv) {
         initError_ = QStringLiteral("The media engine could not be created.");
         return;
     }
-    mpv_.reset(mpv);
+    mpv_ = std::unique_ptr<mpv_handle, MpvDeleter>(mpv, MpvDeleter{api_});
 
     struct Option
     {
@@ -170,11 +188,11 @@ void MpvMediaControl::initialize(const Options &options)
         settings.push_back({"vo", "null", true});
         settings.push_back({"ao", "null", true});
     }
-    for (const auto &[name, value] : options.extraOptions)
+    for (const auto &[name, value] : options_.extraOptions)
         settings.push_back({name, value, true});
 
     for (const Option &option : settings) {
-        const int error = mpv_set_option_string(mpv, option.name.constData(), option.value.constData());
+        const int error = api.setOptionString(mpv, option.name.constData(), option.value.constData());
         if (error >= 0)
             continue;
         if (!option.required && error == MPV_ERROR_OPTION_NOT_FOUND)
@@ -185,18 +203,18 @@ void MpvMediaControl::initialize(const Options &options)
         return;
     }
 
-    mpv_request_log_messages(mpv, options.logLevel.constData());
-    mpv_observe_property(mpv, ObservedTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv, ObservedDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv, ObservedEofReached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv, ObservedSpeed, "speed", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv, ObservedVolume, "volume", MPV_FORMAT_DOUBLE);
-    mpv_set_wakeup_callback(mpv, &MpvMediaControl::onWakeup, this);
+    api.requestLogMessages(mpv, options_.logLevel.constData());
+    api.observeProperty(mpv, ObservedTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    api.observeProperty(mpv, ObservedDuration, "duration", MPV_FORMAT_DOUBLE);
+    api.observeProperty(mpv, ObservedEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    api.observeProperty(mpv, ObservedSpeed, "speed", MPV_FORMAT_DOUBLE);
+    api.observeProperty(mpv, ObservedVolume, "volume", MPV_FORMAT_DOUBLE);
+    api.setWakeupCallback(mpv, &MpvMediaControl::onWakeup, this);
 
-    const int error = mpv_initialize(mpv);
+    const int error = api.initialize(mpv);
     if (error < 0) {
         initError_ = QStringLiteral("The media engine did not start: %1").arg(mpvErrorText(error));
-        mpv_set_wakeup_callback(mpv, nullptr, nullptr);
+        api.setWakeupCallback(mpv, nullptr, nullptr);
         mpv_.reset();
     }
 }
@@ -208,6 +226,8 @@ MpvVideoWidget *MpvMediaControl::videoWidget() const
 
 void MpvMediaControl::requireHandle() const
 {
+    if (!started_)
+        throw MediaControlError("The media engine has not started.");
     if (!mpv_ || !initError_.isEmpty())
         throw MediaControlError(initError_.isEmpty() ? "The media engine is not running." : initError_.toStdString());
 }
@@ -227,7 +247,7 @@ void MpvMediaControl::drainEvents()
     wakeupQueued_.store(false);
     try {
         while (mpv_) {
-            const mpv_event *event = mpv_wait_event(mpv_.get(), 0);
+            const mpv_event *event = api_->waitEvent(mpv_.get(), 0);
             if (event->event_id == MPV_EVENT_NONE)
                 break;
             handleEvent(*event);
@@ -301,7 +321,7 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
             // The duration is asked now rather than waited for as a change: a film as long as
             // the one before would bring no change at all.
             phase_ = Phase::AwaitingDuration;
-            mpv_get_property_async(mpv_.get(), replyTag(ReplyDuration, generation_), "duration", MPV_FORMAT_DOUBLE);
+            api_->getPropertyAsync(mpv_.get(), replyTag(ReplyDuration, generation_), "duration", MPV_FORMAT_DOUBLE);
         }
         break;
     case MPV_EVENT_END_FILE: {
@@ -470,7 +490,7 @@ void MpvMediaControl::sendCommand(std::initializer_list<const char *> args, std:
     requireHandle();
     std::vector<const char *> argv(args);
     argv.push_back(nullptr);
-    const int error = mpv_command_async(mpv_.get(), tag, argv.data());
+    const int error = api_->commandAsync(mpv_.get(), tag, argv.data());
     if (error < 0)
         throw MediaControlError(QStringLiteral("The media engine refused the command %1: %2")
                                     .arg(QString::fromUtf8(argv.front()), mpvErrorText(error))
@@ -481,7 +501,7 @@ void MpvMediaControl::sendProperty(const char *name, const QByteArray &value)
 {
     requireHandle();
     const char *text = value.constData();
-    const int error = mpv_set_property_async(mpv_.get(), ReplyIgnored, name, MPV_FORMAT_STRING, &text);
+    const int error = api_->setPropertyAsync(mpv_.get(), ReplyIgnored, name, MPV_FORMAT_STRING, &text);
     if (error < 0)
         throw MediaControlError(QStringLiteral("The media engine refused %1=%2: %3")
                                     .arg(QString::fromUtf8(name), QString::fromUtf8(value), mpvErrorText(error))
@@ -578,12 +598,12 @@ void MpvMediaControl::setVisible(bool visible)
     if (videoWidget_)
         videoWidget_->setVisible(visible);
     else
-        headlessVisible_ = visible;
+        visibleWithoutWidget_ = visible;
 }
 
 bool MpvMediaControl::isVisible() const
 {
-    return videoWidget_ ? !videoWidget_->isHidden() : headlessVisible_;
+    return videoWidget_ ? !videoWidget_->isHidden() : visibleWithoutWidget_;
 }
 
 void MpvMediaControl::play()

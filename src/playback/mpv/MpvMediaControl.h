@@ -16,6 +16,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+struct MpvApi;
 class MpvVideoWidget;
 
 // The media control on libmpv: plays one film at a time and reports it in the control's terms
@@ -23,12 +24,21 @@ class MpvVideoWidget;
 // The main window creates one at start-up and drives it from the GUI thread; the tests create
 // headless ones. Every call is made on the GUI thread and every event is emitted there.
 //
+// Start. Construction is cheap: it neither loads libmpv nor looks at the OpenGL renderer nor
+// creates mpv, so that the window can be on the screen first. The owner calls start() once, on
+// the GUI thread, best after its window is shown; start() loads libmpv (see MpvApi.h), chooses
+// the video output, creates and initialises mpv and creates videoWidget(), which the owner then
+// puts into its video panel. Before start(), every call that asks mpv anything throws
+// MediaControlError ("The media engine has not started."); setVisible() is remembered for the
+// picture. When libmpv cannot be loaded, start() leaves the control like one whose mpv did not
+// start (see Failures), with the loader's message.
+//
 // Threading. No call waits for playback: mpv's properties are observed into a cache that the
 // getters read, commands and property writes go out asynchronously, and mpv's wakeup callback
 // only queues a drain of mpv's events on the GUI thread (coalesced, and cut off before mpv is
-// destroyed). The constructor sets LC_NUMERIC to "C" before it creates mpv, as libmpv requires;
+// destroyed). start() sets LC_NUMERIC to "C" before it creates mpv, as libmpv requires;
 // main() must not change LC_NUMERIC after that (QApplication sets the locale in its constructor,
-// so create the application first and the control after).
+// so create the application first and start the control after).
 //
 // States. Open state: 0 nothing open (at start, after close() and after a file failed to open),
 // 12 opening (setURL() sent, or waiting for the picture to be ready), 13 media open (the file is
@@ -71,9 +81,17 @@ public:
     explicit MpvMediaControl(const Options &options, QObject *parent = nullptr);
     ~MpvMediaControl() override;
 
-    // The picture ("MP"), hidden until setVisible(true); null in headless mode. Created without
-    // a parent: the main window puts it into the video panel once, and then owns it. The control
-    // deletes it only if it never got a parent.
+    // Loads libmpv, chooses the video output, starts mpv and makes videoWidget(). Call once, on
+    // the GUI thread, after a QApplication exists; later calls do nothing. Does not throw: a
+    // failure shows as MediaControlError from the calls that follow (openState() first of all).
+    void start();
+    // Whether start() was called (successful or not).
+    bool isStarted() const { return started_; }
+
+    // The picture ("MP"), hidden until setVisible(true); null before start() and in headless
+    // mode. Made by start() even when mpv did not start, so that the panel is black. Created
+    // without a parent: the main window puts it into the video panel once, and then owns it.
+    // The control deletes it only if it never got a parent.
     MpvVideoWidget *videoWidget() const;
 
     int openState() const override;
@@ -121,11 +139,13 @@ signals:
 private:
     enum class Phase { Idle, Opening, AwaitingDuration, Open };
     struct MpvDeleter {
+        const MpvApi *api; // value-initialised (null) with the empty handle
         void operator()(mpv_handle *mpv) const;
     };
 
     static void onWakeup(void *self);
-    void initialize(const Options &options);
+    void initialize();
+    QString mpvErrorText(int error) const;
     void drainEvents();
     void handleEvent(const mpv_event &event);
     void handleCommandReply(std::uint64_t tag, int error, std::optional<std::int64_t> entryId);
@@ -145,11 +165,14 @@ private:
     void failOpening(const QString &reason);
     bool isOpen() const { return phase_ == Phase::Open; }
 
+    Options options_;                  // kept for start()
+    bool started_ = false;
+    const MpvApi *api_ = nullptr;      // libmpv's functions, once start() loaded them
     std::unique_ptr<mpv_handle, MpvDeleter> mpv_;
     QString initError_;
     Mode mode_ = Mode::Window;
     QPointer<MpvVideoWidget> videoWidget_;
-    bool headlessVisible_ = false;
+    bool visibleWithoutWidget_ = false; // headless, or before start() made the picture
     std::atomic<bool> wakeupQueued_{false};
 
     // What was asked for.

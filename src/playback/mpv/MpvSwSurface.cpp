@@ -1,5 +1,6 @@
 #include "playback/mpv/MpvSwSurface.h"
 
+#include "playback/mpv/MpvApi.h"
 #include "playback/mpv/MpvFramePacing.h"
 
 #include <QLoggingCategory>
@@ -37,19 +38,20 @@ MpvSwSurface::~MpvSwSurface()
     detach();
 }
 
-void MpvSwSurface::attach(mpv_handle *mpv, ReadyCallback ready)
+void MpvSwSurface::attach(const MpvApi &api, mpv_handle *mpv, ReadyCallback ready)
 {
+    api_ = &api;
     if (!renderContext_) {
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        const int error = mpv_render_context_create(&renderContext_, mpv, params);
+        const int error = api_->renderContextCreate(&renderContext_, mpv, params);
         if (error < 0) {
-            qCWarning(lcVideoOutput) << "software render context failed:" << mpv_error_string(error);
+            qCWarning(lcVideoOutput) << "software render context failed:" << api_->errorString(error);
             renderContext_ = nullptr;
         } else {
-            mpv_render_context_set_update_callback(renderContext_, &MpvSwSurface::onMpvUpdate, this);
+            api_->renderContextSetUpdateCallback(renderContext_, &MpvSwSurface::onMpvUpdate, this);
         }
     }
     if (ready)
@@ -61,8 +63,8 @@ void MpvSwSurface::detach()
     if (!renderContext_)
         return;
     // Once this returns no update callback runs or will run, so none can reach a dead widget.
-    mpv_render_context_set_update_callback(renderContext_, nullptr, nullptr);
-    mpv_render_context_free(renderContext_);
+    api_->renderContextSetUpdateCallback(renderContext_, nullptr, nullptr);
+    api_->renderContextFree(renderContext_);
     renderContext_ = nullptr;
     frameDirty_ = true;
     update();
@@ -127,7 +129,7 @@ void MpvSwSurface::renderFrame(bool skip)
         {MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(renderContext_, params);
+    api_->renderContextRender(renderContext_, params);
     if (!skip)
         frameDirty_ = false;
 }

@@ -27,7 +27,7 @@ public:
     ~MpvSwSurface() override;
 
     QWidget *widget() override { return this; }
-    void attach(mpv_handle *mpv, ReadyCallback ready) override;
+    void attach(const MpvApi &api, mpv_handle *mpv, ReadyCallback ready) override;
     void detach() override;
     bool hasRenderContext() const override { return renderContext_ != nullptr; }
 
@@ -44,6 +44,7 @@ private:
     void renderFrame(bool skip);
     void ensureImage(const QSize &sizePixels);
 
+    const MpvApi *api_ = nullptr;
     mpv_render_context *renderContext_ = nullptr;
     std::unique_ptr<uchar, FreeDeleter> pixels_;
     QImage image_; // a view of pixels_, which mpv wants 64-byte aligned for its fast paths

@@ -3,11 +3,12 @@
 #include <functional>
 
 struct mpv_handle;
+struct MpvApi;
 class QWidget;
 
 // The part of the video widget that draws: one libmpv render context and the widget it paints
 // into. MpvGlSurface and MpvSwSurface implement it; MpvVideoWidget owns one and hands it the mpv
-// handle. All calls on the GUI thread.
+// handle and the libmpv functions (MpvApi) to call it with. All calls on the GUI thread.
 //
 // Life of the render context: attach() creates it as soon as the surface can (the software
 // surface at once, the OpenGL surface when its GL context first exists) and reports through the
@@ -22,7 +23,7 @@ public:
     virtual ~MpvVideoSurface() = default;
 
     virtual QWidget *widget() = 0;
-    virtual void attach(mpv_handle *mpv, ReadyCallback ready) = 0;
+    virtual void attach(const MpvApi &api, mpv_handle *mpv, ReadyCallback ready) = 0;
     virtual void detach() = 0;
     virtual bool hasRenderContext() const = 0;
 };

@@ -39,10 +39,11 @@ void MpvVideoWidget::createSurface(MpvVideoOutput output)
     layout()->addWidget(surface_->widget());
 }
 
-void MpvVideoWidget::attach(mpv_handle *mpv)
+void MpvVideoWidget::attach(const MpvApi &api, mpv_handle *mpv)
 {
+    api_ = &api;
     mpv_ = mpv;
-    surface_->attach(mpv, [this](bool created) { surfaceReady(created); });
+    surface_->attach(api, mpv, [this](bool created) { surfaceReady(created); });
 }
 
 void MpvVideoWidget::detach()
@@ -50,6 +51,7 @@ void MpvVideoWidget::detach()
     if (surface_)
         surface_->detach();
     mpv_ = nullptr;
+    api_ = nullptr;
 }
 
 bool MpvVideoWidget::hasRenderContext() const
@@ -63,14 +65,14 @@ void MpvVideoWidget::surfaceReady(bool created)
         emit renderContextReady();
         return;
     }
-    if (output_ == MpvVideoOutput::OpenGl && mpv_) {
+    if (output_ == MpvVideoOutput::OpenGl && api_ && mpv_) {
         // The GL surface reports from inside its own initializeGL: retire it later, not now.
         QWidget *failed = surface_->widget();
         failed->hide();
         failed->deleteLater();
         layout()->removeWidget(failed);
         createSurface(MpvVideoOutput::Software);
-        attach(mpv_);
+        attach(*api_, mpv_);
         return;
     }
     // Nothing can draw here; the film still plays, without a picture.

@@ -7,6 +7,7 @@
 #include <memory>
 
 struct mpv_handle;
+struct MpvApi;
 class MpvVideoSurface;
 
 // The picture of the media control: the widget named "MP" that the main window puts into the
@@ -30,7 +31,7 @@ public:
 
     // Hands the surface the mpv handle; renderContextReady() follows once libmpv can draw here.
     // A software surface is ready at once, an OpenGL one when the widget is first shown.
-    void attach(mpv_handle *mpv);
+    void attach(const MpvApi &api, mpv_handle *mpv);
     // Frees the render context; must come before the mpv handle is destroyed.
     void detach();
     bool hasRenderContext() const;
@@ -51,6 +52,7 @@ private:
 
     MpvVideoOutput output_;
     MpvVideoSurface *surface_ = nullptr; // a child widget, deleted with this one
+    const MpvApi *api_ = nullptr;
     mpv_handle *mpv_ = nullptr;
     bool pressed_ = false;
     bool pressIsDoubleClick_ = false;

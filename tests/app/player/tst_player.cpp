@@ -110,9 +110,10 @@ private slots:
         writeSettings(storedSettings(QStringLiteral("English")));
         auto player = makePlayer();
         player->start({});
+        QTRY_VERIFY(player->isStarted());
         for (const char *name : {"MainForm", "SubsForm", "SetupForm", "AboutForm", "DialogForm"})
             QVERIFY2(window(QString::fromLatin1(name)), name);
-        QVERIFY(player->PlayerAvailable);
+        QTRY_VERIFY(player->PlayerAvailable);
         // The logo phase: title and version in the pane, the logo timer at its 4 s.
         QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0 build 4")));
         QCOMPARE(player->TimerLogo.interval(), 4000);
@@ -125,6 +126,7 @@ private slots:
         writeSettings(storedSettings(QStringLiteral("English")));
         auto player = makePlayer();
         player->start({QStringLiteral("/Films/My FILM.MKV")});
+        QTRY_VERIFY(player->isStarted());
         QCOMPARE(player->PendingOpenFile, QStringLiteral("/Films/My FILM.MKV"));
         QCOMPARE(player->TimerLogo.interval(), 1000);
     }
@@ -134,6 +136,7 @@ private slots:
         writeSettings(storedSettings(QStringLiteral("English")));
         auto player = makePlayer();
         player->start({});
+        QTRY_VERIFY(player->isStarted());
         auto *setup = qobject_cast<SetupForm *>(window(QStringLiteral("SetupForm")));
         QVERIFY(setup);
         auto *subs = qobject_cast<SubsForm *>(window(QStringLiteral("SubsForm")));

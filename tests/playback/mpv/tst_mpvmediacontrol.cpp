@@ -25,7 +25,9 @@ std::unique_ptr<MpvMediaControl> makeControl(QList<QPair<QByteArray, QByteArray>
     MpvMediaControl::Options options;
     options.mode = MpvMediaControl::Mode::Headless;
     options.extraOptions = std::move(extraOptions);
-    return std::make_unique<MpvMediaControl>(options);
+    auto control = std::make_unique<MpvMediaControl>(options);
+    control->start();
+    return control;
 }
 
 QList<int> states(const QSignalSpy &spy)
@@ -77,6 +79,7 @@ private slots:
     void closeUnloads();
     void failingCallsThrow();
     void engineThatDidNotStartThrowsEverywhere();
+    void throwsUntilStartedThenWorks();
 
 private:
     // Opens the film and waits until it plays.
@@ -394,6 +397,35 @@ void TestMpvMediaControl::engineThatDidNotStartThrowsEverywhere()
     QVERIFY_THROWS_EXCEPTION(MediaControlError, control->currentPosition());
     QVERIFY_THROWS_EXCEPTION(MediaControlError, control->setVolume(10));
     QVERIFY_THROWS_EXCEPTION(MediaControlError, control->close());
+}
+
+void TestMpvMediaControl::throwsUntilStartedThenWorks()
+{
+    // Construction touches neither libmpv nor the display: even a windowed control can be made
+    // here, without a QGuiApplication, and has no picture yet.
+    MpvMediaControl windowed;
+    QCOMPARE(windowed.videoWidget(), nullptr);
+    QVERIFY_THROWS_EXCEPTION(MediaControlError, windowed.openState());
+
+    MpvMediaControl::Options options;
+    options.mode = MpvMediaControl::Mode::Headless;
+    MpvMediaControl control(options);
+    QVERIFY(!control.isStarted());
+    try {
+        (void)control.openState();
+        QFAIL("openState() before start() did not throw");
+    } catch (const MediaControlError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("The media engine has not started."));
+    }
+    QVERIFY_THROWS_EXCEPTION(MediaControlError, control.setURL(media("film.mp4")));
+    QVERIFY_THROWS_EXCEPTION(MediaControlError, control.play());
+    QVERIFY_THROWS_EXCEPTION(MediaControlError, control.setVolume(10));
+    QVERIFY_THROWS_EXCEPTION(MediaControlError, control.close());
+
+    control.start();
+    QVERIFY(control.isStarted());
+    QCOMPARE(control.openState(), MpvMediaControl::OpenUndefined);
+    openFilm(control);
 }
 
 QTEST_GUILESS_MAIN(TestMpvMediaControl)

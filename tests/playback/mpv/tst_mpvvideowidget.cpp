@@ -65,7 +65,9 @@ std::unique_ptr<MpvMediaControl> makeControl(MpvVideoOutput output, QByteArray l
     options.videoOutput = output;
     options.logLevel = std::move(logLevel);
     options.extraOptions = {{"ao", "null"}}; // test machines have no sound card
-    return std::make_unique<MpvMediaControl>(options);
+    auto control = std::make_unique<MpvMediaControl>(options);
+    control->start();
+    return control;
 }
 
 // A window like the video panel: a border, and the picture filling the rest.
