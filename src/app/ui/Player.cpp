@@ -95,11 +95,6 @@ MediaControl &Player::media() const
     return *m_media;
 }
 
-QString Player::translate(const QString &text) const
-{
-    return Translate(text);
-}
-
 void Player::start(const QStringList &parameters)
 {
     createMainWindow(parameters);

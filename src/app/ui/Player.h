@@ -139,7 +139,6 @@ private:
     ApplySettingsTargets applySettingsTargets();
     void B_SetupClick();
     void B_InfoClick();
-    QString translate(const QString &text) const;
     void logPane(const QString &html);
 
     Options m_options;
