@@ -5,9 +5,10 @@
 //   bench_subtitle_load                  generate the files in a temporary folder and measure each
 //   bench_subtitle_load --generate DIR   write the files to DIR, print their paths
 //   bench_subtitle_load --load FILE      load FILE once and exit (for timing whole processes)
-//   bench_subtitle_load --measure FILE   load FILE twice; print the milliseconds of the first
-//                                        and second load, the peak resident set before and
-//                                        after the first in KiB and the rows
+//   bench_subtitle_load --measure FILE   load FILE in this fresh process, then again into memory
+//                                        that is already mapped; print the milliseconds of both,
+//                                        the peak resident set before and after the first in KiB
+//                                        and the rows
 
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLoading.h"
@@ -183,32 +184,36 @@ double loadInto(const QString &path, SubtitleLines &lines, SubtitleTrack &track)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// One load in this (fresh) process, as the player makes it when a film is opened, then a second
-// one into memory that the first has already mapped: prints the milliseconds of both, the peak
-// resident set before and after the first in KiB, and the number of rows.
+// One load in this fresh process, as the player makes it when a film is opened: nothing has been
+// loaded or tuned before it, so it pays for every fresh page it touches. Then the loader's own
+// work without the kernel's page faults: freed memory is kept mapped, one load maps it and the
+// next is timed. Prints the milliseconds of the first and of the timed load, the peak resident
+// set before and after the first in KiB, and the number of rows.
 int measure(const QString &path)
 {
-    // Keep freed memory mapped, so that the second load shows the loader's own work without the
-    // cost of the kernel handing out fresh pages.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     const long before = peakResidentKiB();
-    double coldMs = 0;
+    double firstMs = 0;
     long after = 0;
     int rows = 0;
     {
         SubtitleLines lines;
         SubtitleTrack track;
-        coldMs = loadInto(path, lines, track);
+        firstMs = loadInto(path, lines, track);
         after = peakResidentKiB();
         rows = track.count();
     }
-    SubtitleLines lines;
-    SubtitleTrack track;
-    const double warmMs = loadInto(path, lines, track);
-    if (coldMs < 0 || warmMs < 0)
+    // Only now: the first load ran with the allocator as the player has it.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    double againMs = 0;
+    for (int round = 0; round < 2; ++round) {
+        SubtitleLines lines;
+        SubtitleTrack track;
+        againMs = loadInto(path, lines, track);
+    }
+    if (firstMs < 0 || againMs < 0)
         return 1;
-    out() << coldMs << ' ' << warmMs << ' ' << before << ' ' << after << ' ' << rows << '\n';
+    out() << firstMs << ' ' << againMs << ' ' << before << ' ' << after << ' ' << rows << '\n';
     return 0;
 }
 
@@ -224,9 +229,10 @@ int measureAll(const QString &program)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    out() << "Each figure is the median of several fresh processes. first: the one load the\n"
-             "player makes when a film is opened; again: a second load into memory that is\n"
-             "already mapped (the loader's own work, without the kernel's page faults).\n\n"
+    out() << "Each figure is the median of 11 fresh processes. first: the one load the player\n"
+             "makes when a film is opened, the first in its process; again: a later load into\n"
+             "memory that is already mapped (the loader's own work, without the kernel's page\n"
+             "faults).\n\n"
              "format      entries   file KiB   first ms   us/entry   again ms   us/entry     rows"
              "   peak RSS MiB (load)\n";
     for (const GeneratedFile &file : generate(dir.path())) {
@@ -235,7 +241,7 @@ int measureAll(const QString &program)
         QList<double> peaks;
         QList<double> growths;
         QString rows;
-        const int runs = file.entries >= 100000 ? 7 : 11;
+        const int runs = 11;
         for (int run = 0; run < runs; ++run) {
             QProcess child;
             child.start(program, {"--measure", file.path});

@@ -1,8 +1,10 @@
 #include "subtitles/SsaAssReader.h"
 
-#include "subtitles/SubtitleTime.h"
+#include "subtitles/SharedText.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextSplitting.h"
+
+#include <optional>
 
 namespace {
 
@@ -22,13 +24,15 @@ struct Columns
 template <typename OnField>
 void forEachField(QStringView line, qsizetype keywordLength, OnField &&onField)
 {
+    // Fields are short: a plain scan finds the next comma sooner than a library search would.
     qsizetype from = keywordLength;
     for (int number = 1;; ++number) {
-        const qsizetype comma = line.indexOf(u',', from);
-        const qsizetype to = comma < 0 ? line.size() : comma;
-        if (!onField(number, from, line.sliced(from, to - from)) || comma < 0)
+        qsizetype to = from;
+        while (to < line.size() && line[to] != u',')
+            ++to;
+        if (!onField(number, from, line.sliced(from, to - from)) || to == line.size())
             return;
-        from = comma + 1;
+        from = to + 1;
     }
 }
 
@@ -64,27 +68,43 @@ Columns readFormatLine(QStringView line)
     return columns;
 }
 
-void readDialogueLine(const QString &line, const Columns &columns, QStringList &cells)
+void readDialogueLine(const QString &line, const Columns &columns, SubtitleRowBatch &rows)
 {
     static constexpr qsizetype KeywordLength = 9; // "Dialogue:"
     const QStringView view(line);
     forEachField(view, KeywordLength, [&](int number, qsizetype fieldStart, QStringView field) {
+        // The times are stored as they stand and rewritten when they are read.
         if (number == columns.start) {
-            cells[SubtitleTrack::From] = rewriteCentisecondTime(trimControlCharacters(field));
+            rows.setCell(SubtitleTrack::From, trimControlCharacters(field), line,
+                         SubtitleCellKind::CentisecondTime);
         } else if (number == columns.end) {
-            cells[SubtitleTrack::To] = rewriteCentisecondTime(trimControlCharacters(field));
+            rows.setCell(SubtitleTrack::To, trimControlCharacters(field), line,
+                         SubtitleCellKind::CentisecondTime);
         } else if (number == columns.text) {
             // The text runs to the end of the line, so commas in it stay.
             const QStringView text =
                 trimControlCharacters(view.sliced(fieldStart).left(MaxTextLength));
-            DisplayLines split = splitDisplayLines(text, u"\\N");
-            cells[SubtitleTrack::Line1] = std::move(split.line1);
-            cells[SubtitleTrack::Line2] = std::move(split.line2);
-            cells[SubtitleTrack::Line3] = std::move(split.line3);
+            const DisplayLineViews split = splitDisplayLineViews(text, u"\\N");
+            rows.setCell(SubtitleTrack::Line1, split.line1, line);
+            rows.setCell(SubtitleTrack::Line2, split.line2, line);
+            rows.setCell(SubtitleTrack::Line3, split.line3, line);
             return false;
         }
         return true;
     });
+}
+
+// The line without its brace blocks, written into the arena so that it too shares a buffer with
+// the other lines; std::nullopt when the line has none to lose.
+std::optional<QString> cleanedLine(const QString &line, SharedTextArena &arena)
+{
+    if (!line.contains(u'{'))
+        return std::nullopt;
+    QChar *const out = arena.reserve(line.size());
+    const qsizetype length = removeBraceBlocks(line, out);
+    if (length == line.size())
+        return std::nullopt;
+    return arena.commit(length);
 }
 
 } // namespace
@@ -95,9 +115,14 @@ void readSsaAss(SubtitleLines &lines, SubtitleTrack &track)
     if (header < 0)
         return;
 
-    QList<SubtitleRow> rows;
-    rows.reserve(lines.size() - header);
-    const int firstNumber = track.count() + 1;
+    SubtitleRowBatch rows(lines.size() - header);
+    // A cleaned line is never longer than the line, so one buffer as big as all the lines after
+    // the header holds them all; it is made when the first line is cleaned, and only the part
+    // written to is ever touched.
+    qsizetype eventChars = 0;
+    for (qsizetype index = header + 1; index < lines.size(); ++index)
+        eventChars += lines.at(index).size() + 1;
+    SharedTextArena cleanedLines(eventChars);
     Columns columns;
     for (qsizetype index = header + 1; index < lines.size(); ++index) {
         if (lines.at(index).startsWith(u"Format:")) {
@@ -107,12 +132,12 @@ void readSsaAss(SubtitleLines &lines, SubtitleTrack &track)
         if (!lines.at(index).startsWith(u"Dialogue:") || !columns.complete())
             continue;
 
-        lines[index] = removeBraceBlocks(lines.at(index));
-        QStringList &cells = rows.emplace_back().cells;
-        cells.reserve(SubtitleTrack::ColumnCount);
-        cells.append(QString::number(firstNumber + rows.size() - 1));
-        cells.resize(SubtitleTrack::ColumnCount);
-        readDialogueLine(lines.at(index), columns, cells);
+        if (std::optional<QString> cleaned = cleanedLine(lines.at(index), cleanedLines))
+            lines[index] = std::move(*cleaned);
+        // The Number is the row's position in the track.
+        rows.addRow(SubtitleTrack::ColumnCount);
+        rows.setRowNumberCell(SubtitleTrack::Number);
+        readDialogueLine(lines.at(index), columns, rows);
     }
     track.appendRows(std::move(rows));
 }

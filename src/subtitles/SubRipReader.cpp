@@ -13,8 +13,7 @@ constexpr qsizetype TimeLength = 12;
 
 void readSubRip(const SubtitleLines &lines, SubtitleTrack &track)
 {
-    QList<SubtitleRow> rows;
-    rows.reserve(lines.size() / 4 + 1);
+    SubtitleRowBatch rows(lines.size() / 4 + 1);
     const qsizetype count = lines.size();
     qsizetype index = 0;
     // Taking a line past the end ends the whole reading; the row being built keeps what it has.
@@ -22,35 +21,35 @@ void readSubRip(const SubtitleLines &lines, SubtitleTrack &track)
         const QString &numberLine = lines.at(index++);
         if (numberLine.isEmpty())
             continue;
-        QStringList &cells = rows.emplace_back().cells;
-        cells.reserve(SubtitleTrack::ColumnCount);
-        cells.append(numberLine);
+        rows.addRow();
+        rows.appendCell(numberLine);
 
         if (index >= count)
             break;
         const QString &timeLine = lines.at(index++);
         if (timeLine.size() >= MinTimeLineLength) {
-            cells.append(timeLine.mid(FromPosition, TimeLength));
-            cells.append(timeLine.mid(ToPosition, TimeLength));
+            const QStringView view(timeLine);
+            rows.appendCell(view.sliced(FromPosition, TimeLength), timeLine);
+            rows.appendCell(view.sliced(ToPosition, TimeLength), timeLine);
         }
 
         if (index >= count)
             break;
-        cells.append(lines.at(index++)); // Line 1
+        rows.appendCell(lines.at(index++)); // Line 1
 
         if (index >= count)
             break;
         const QString &line2 = lines.at(index++);
-        cells.append(line2);
+        rows.appendCell(line2);
 
         // An empty Line 2 is the blank line that ends a one-line block.
         if (line2.isEmpty()) {
-            cells.append(QString());
+            rows.appendCell(QString());
             continue;
         }
         if (index >= count)
             break;
-        cells.append(lines.at(index++)); // Line 3, or the blank line after a two-line block
+        rows.appendCell(lines.at(index++)); // Line 3, or the blank line after a two-line block
     }
     track.appendRows(std::move(rows));
 }

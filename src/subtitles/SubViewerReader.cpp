@@ -1,6 +1,5 @@
 #include "subtitles/SubViewerReader.h"
 
-#include "subtitles/SubtitleTime.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextSplitting.h"
 
@@ -15,9 +14,7 @@ constexpr qsizetype TimeLength = 11;
 
 void readSubViewer(const SubtitleLines &lines, SubtitleTrack &track)
 {
-    QList<SubtitleRow> rows;
-    rows.reserve(lines.size() / 3 + 1);
-    const int firstNumber = track.count() + 1;
+    SubtitleRowBatch rows(lines.size() / 3 + 1);
     const qsizetype count = lines.size();
     qsizetype index = 0;
     bool started = false;
@@ -30,22 +27,24 @@ void readSubViewer(const SubtitleLines &lines, SubtitleTrack &track)
         if (!started || line.front() != u'0')
             continue;
 
-        QStringList &cells = rows.emplace_back().cells;
-        cells.reserve(SubtitleTrack::ColumnCount);
-        cells.append(QString::number(firstNumber + rows.size() - 1));
-        cells.resize(SubtitleTrack::ColumnCount);
+        // The Number is the row's position in the track; the times are rewritten when read.
+        rows.addRow(SubtitleTrack::ColumnCount);
+        rows.setRowNumberCell(SubtitleTrack::Number);
         if (line.size() >= MinTimeLineLength) {
             const QStringView view(line);
-            cells[SubtitleTrack::From] = rewriteCentisecondTime(view.sliced(StartPosition, TimeLength));
-            cells[SubtitleTrack::To] = rewriteCentisecondTime(view.sliced(EndPosition, TimeLength));
+            rows.setCell(SubtitleTrack::From, view.sliced(StartPosition, TimeLength), line,
+                         SubtitleCellKind::CentisecondTime);
+            rows.setCell(SubtitleTrack::To, view.sliced(EndPosition, TimeLength), line,
+                         SubtitleCellKind::CentisecondTime);
         }
 
         if (index >= count)
             break;
-        DisplayLines text = splitDisplayLines(lines.at(index++), u"[br]");
-        cells[SubtitleTrack::Line1] = std::move(text.line1);
-        cells[SubtitleTrack::Line2] = std::move(text.line2);
-        cells[SubtitleTrack::Line3] = std::move(text.line3);
+        const QString &textLine = lines.at(index++);
+        const DisplayLineViews text = splitDisplayLineViews(textLine, u"[br]");
+        rows.setCell(SubtitleTrack::Line1, text.line1, textLine);
+        rows.setCell(SubtitleTrack::Line2, text.line2, textLine);
+        rows.setCell(SubtitleTrack::Line3, text.line3, textLine);
     }
     track.appendRows(std::move(rows));
 }

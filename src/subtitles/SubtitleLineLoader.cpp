@@ -1,6 +1,8 @@
 #include "subtitles/SubtitleLineLoader.h"
 
 #include "subtitles/CodePageDecoder.h"
+#include "subtitles/HugePages.h"
+#include "subtitles/SharedText.h"
 #include "subtitles/TextDecoding.h"
 
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -20,13 +24,51 @@ constexpr qint64 PieceBytes = 256 * 1024;
 
 const QByteArrayView Utf8Mark("\xEF\xBB\xBF");
 
+// The index of the first CR or LF in bytes from index from on, or bytes.size() when there is
+// none. Lines are short, so a word of eight bytes is looked at at once rather than calling a
+// library search twice per line.
+qsizetype indexOfLineBreak(QByteArrayView bytes, qsizetype from)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+        for (; size - i >= 8; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            // A byte of x is zero where word has the byte sought; (x - Ones) & ~x has the high
+            // bit of the lowest such byte set (higher ones may be wrong, and do not count).
+            const std::uint64_t lf = word ^ (Ones * '\n');
+            const std::uint64_t cr = word ^ (Ones * '\r');
+            const std::uint64_t found = (((lf - Ones) & ~lf) | ((cr - Ones) & ~cr)) & Highs;
+            if (found)
+                return i + std::countr_zero(found) / 8;
+        }
+    }
+    for (; i < size; ++i) {
+        if (data[i] == '\n' || data[i] == '\r')
+            return i;
+    }
+    return size;
+}
+
 // Splits bytes that arrive in pieces into lines by the splitting rules, and decodes each line
-// that is well-formed UTF-8 at once; the other lines keep their bytes until the file's legacy
-// code page is known.
+// that is well-formed UTF-8 at once, straight into a buffer that the lines share; the other
+// lines keep their bytes until the file's legacy code page is known.
 class LineCollector
 {
 public:
-    explicit LineCollector(qsizetype expectedLines) { m_lines.reserve(expectedLines); }
+    // textBytes: the size of the text, or a guess. A line takes no more characters than it has
+    // bytes, and its terminator no more than its line break, so a buffer of textBytes + 1
+    // characters holds every line of the text.
+    LineCollector(qsizetype expectedLines, qsizetype textBytes)
+        : m_text(textBytes + 1)
+    {
+        m_lines.reserve(expectedLines);
+        HugePages::advise(m_lines.constData(), m_lines.capacity() * qsizetype(sizeof(QString)));
+    }
 
     // Takes the next piece. Returns false once a zero byte has ended the text.
     bool feed(QByteArrayView piece)
@@ -44,10 +86,9 @@ public:
         if (m_lfBelongsToCr && !piece.isEmpty() && piece.front() == '\n')
             start = 1;
         m_lfBelongsToCr = false;
-        for (qsizetype i = start; i < piece.size(); ++i) {
+        for (qsizetype i = indexOfLineBreak(piece, start); i < piece.size();
+             i = indexOfLineBreak(piece, start)) {
             const char c = piece[i];
-            if (c != '\r' && c != '\n')
-                continue;
             const QByteArrayView rest = piece.sliced(start, i - start);
             if (m_partial.isEmpty()) {
                 addLine(rest);
@@ -88,9 +129,8 @@ public:
                 m_lines[index] = decoder.decode(bytes);
             m_legacyLines.clear();
         }
-        // The list was reserved from a guess; give a big excess back.
-        if (m_lines.capacity() > 2 * m_lines.size() + 1024)
-            m_lines.squeeze();
+        // The list was reserved from a guess. It is not squeezed: its excess was never touched,
+        // so it costs address space only, and squeezing would copy the list into fresh memory.
         return std::move(m_lines);
     }
 
@@ -99,14 +139,20 @@ private:
     {
         if (m_lines.isEmpty() && m_legacyLines.isEmpty() && line.startsWith(Utf8Mark))
             line = line.sliced(Utf8Mark.size());
-        if (TextDecoding::isWellFormedUtf8(line)) {
-            m_lines.append(QString::fromUtf8(line));
+        // A UTF-8 line drops one byte-order mark at its start, as a file joined from two
+        // files with marks has one at the start of a later line.
+        const QByteArrayView utf8 = line.startsWith(Utf8Mark) ? line.sliced(Utf8Mark.size()) : line;
+        QChar *const text = m_text.reserve(utf8.size());
+        if (const QChar *end = TextDecoding::decodeWellFormedUtf8(utf8, text)) {
+            // An empty line (every blank line between blocks) needs no place in the buffer.
+            m_lines.append(end == text ? QString() : m_text.commit(end - text));
         } else {
             m_legacyLines.append({m_lines.size(), line.toByteArray()});
             m_lines.append(QString());
         }
     }
 
+    SharedTextArena m_text;
     SubtitleLines m_lines;
     QList<std::pair<qsizetype, QByteArray>> m_legacyLines;
     QByteArray m_partial;        // the unfinished last line of the pieces so far
@@ -188,7 +234,7 @@ SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, int fallbackCodePage)
     if (const auto encoding = utf16Mark(bytes))
         return decodeUtf16(bytes, *encoding);
 
-    LineCollector collector(bytes.count('\n') + 1);
+    LineCollector collector(bytes.count('\n') + 1, bytes.size());
     collector.feed(bytes);
     collector.finish();
     if (!collector.hasLegacyLines())
@@ -222,11 +268,12 @@ bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCo
         return true;
     }
 
-    // About one line in 20 bytes: the list is then made once at the right size for a typical
-    // file; any excess is address space only. A huge file that is no subtitle file at all must
-    // not reserve gigabytes, hence the cap.
+    // About one line in 16 bytes: the list is then made once, big enough for a typical file; any
+    // excess is address space only. A huge file that is no subtitle file at all must not reserve
+    // gigabytes, hence the cap.
     constexpr qint64 MaxReservedLines = 1 << 20;
-    LineCollector collector(qsizetype(std::min(file.size() / 20 + 16, MaxReservedLines)));
+    LineCollector collector(qsizetype(std::min(file.size() / 16 + 16, MaxReservedLines)),
+                            qsizetype(file.size()));
     while (size > 0 && collector.feed(QByteArrayView(piece.constData(), size))) {
         size = readPiece(file, piece.data(), PieceBytes);
         if (size < 0)

@@ -1,5 +1,9 @@
 #include "subtitles/SubtitleTrack.h"
 
+#include "subtitles/SubtitleTime.h"
+
+#include <algorithm>
+
 SubtitleTrack::SubtitleTrack(QObject *parent)
     : QAbstractTableModel(parent)
     , m_captions{QStringLiteral("Sub #"), QStringLiteral("From"),   QStringLiteral("To"),
@@ -7,43 +11,88 @@ SubtitleTrack::SubtitleTrack(QObject *parent)
 {
 }
 
+SubtitleRow SubtitleTrack::row(int index) const
+{
+    SubtitleRow row;
+    const int cells = cellCount(index);
+    row.cells.reserve(cells);
+    for (int column = 0; column < cells; ++column)
+        row.cells.append(*cell(index, column));
+    return row;
+}
+
+int SubtitleTrack::cellCount(int rowIndex) const
+{
+    if (rowIndex < 0 || rowIndex >= count())
+        return 0;
+    return m_rows[size_t(rowIndex)].cellCount;
+}
+
 std::optional<QString> SubtitleTrack::cell(int rowIndex, int column) const
 {
-    if (rowIndex < 0 || rowIndex >= m_rows.size() || column < 0)
+    if (rowIndex < 0 || rowIndex >= count() || column < 0)
         return std::nullopt;
-    const QStringList &cells = m_rows.at(rowIndex).cells;
-    if (column >= cells.size())
+    const PackedSubtitleRow &row = m_rows[size_t(rowIndex)];
+    if (column >= row.cellCount)
         return std::nullopt;
-    return cells.at(column);
+    const SubtitleCellKind kind = row.kind(column);
+    if (kind == SubtitleCellKind::RowNumber)
+        return QString::number(rowIndex + 1);
+    const PackedSubtitleRow::Cell place = row.cells[column];
+    if (place.length == 0)
+        return QString();
+    const QStringView text(m_buffers.at(row.buffer).start + place.begin, place.length);
+    if (kind == SubtitleCellKind::CentisecondTime)
+        return rewriteCentisecondTime(text);
+    return text.toString();
 }
 
 void SubtitleTrack::appendRow(SubtitleRow row)
 {
-    const int at = count();
-    beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(std::move(row));
-    endInsertRows();
+    appendRows(QList<SubtitleRow>{std::move(row)});
 }
 
 void SubtitleTrack::appendRows(QList<SubtitleRow> rows)
 {
-    if (rows.isEmpty())
+    SubtitleRowBatch batch(rows.size());
+    for (const SubtitleRow &row : std::as_const(rows)) {
+        batch.addRow();
+        // Cells beyond the six columns have nowhere to go.
+        const qsizetype cells = std::min<qsizetype>(row.cells.size(), ColumnCount);
+        for (qsizetype i = 0; i < cells; ++i)
+            batch.appendCell(row.cells.at(i));
+    }
+    appendRows(std::move(batch));
+}
+
+void SubtitleTrack::appendRows(SubtitleRowBatch &&rows)
+{
+    rows.finishRow();
+    if (rows.m_rows.empty())
         return;
     const int at = count();
-    beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
-    if (m_rows.isEmpty())
-        m_rows = std::move(rows);
-    else
-        m_rows.append(std::move(rows));
+    beginInsertRows(QModelIndex(), at, at + int(rows.m_rows.size()) - 1);
+    if (m_rows.empty() && m_buffers.isEmpty()) {
+        m_rows = std::move(rows.m_rows);
+        m_buffers = std::move(rows.m_buffers);
+    } else {
+        const quint32 firstBuffer = quint32(m_buffers.size());
+        for (PackedSubtitleRow &row : rows.m_rows)
+            row.buffer += firstBuffer;
+        m_rows.insert(m_rows.end(), rows.m_rows.begin(), rows.m_rows.end());
+        m_buffers.append(rows.m_buffers);
+    }
     endInsertRows();
 }
 
 void SubtitleTrack::clear()
 {
-    if (m_rows.isEmpty())
+    if (m_rows.empty())
         return;
     beginResetModel();
-    m_rows.clear();
+    // Give the memory back: the next film's rows are a new block.
+    m_rows = PackedSubtitleRows();
+    m_buffers.clear();
     endResetModel();
 }
 

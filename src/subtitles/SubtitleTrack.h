@@ -1,14 +1,17 @@
 #pragma once
 
+#include "subtitles/SubtitleRowBatch.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
 
 #include <optional>
 
-// One subtitle as the readers make it: up to six text cells (Number, From, To, Line 1, Line 2,
-// Line 3). A SubRip block cut off by the end of the file, or one with a short time line, can
-// leave a row with fewer cells; readers of the other formats always fill all six.
+// One subtitle as text: up to six cells (Number, From, To, Line 1, Line 2, Line 3). A SubRip
+// block cut off by the end of the file, or one with a short time line, can leave a row with
+// fewer cells; readers of the other formats always fill all six. Rows given this way are copied
+// into the track; the readers hand theirs over as a SubtitleRowBatch, which copies nothing.
 struct SubtitleRow
 {
     QStringList cells;
@@ -20,6 +23,11 @@ struct SubtitleRow
 // Rows are only appended (by the readers) and cleared all at once (when a film is opened).
 // Consumers read cells by row index; a missing row or cell yields std::nullopt, which they
 // treat like a time that does not convert. GUI thread only.
+//
+// A row is stored as the places of its cells in a few big text buffers, mostly the buffers that
+// the loaded lines share (SharedText), so that a track of 100,000 rows costs one block of rows
+// and no string of its own. A cell becomes a QString of its own when it is read, so that what a
+// consumer keeps never holds on to a whole file's buffer.
 class SubtitleTrack : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,13 +38,18 @@ public:
     explicit SubtitleTrack(QObject *parent = nullptr);
 
     int count() const { return int(m_rows.size()); }
-    const SubtitleRow &row(int index) const { return m_rows.at(index); }
+    // The row's cells as text, as many as it has (none for an index outside the track).
+    SubtitleRow row(int index) const;
+    int cellCount(int rowIndex) const;
     std::optional<QString> cell(int rowIndex, int column) const;
 
+    // Rows given as text are copied; a row keeps at most six cells.
     void appendRow(SubtitleRow row);
     // Appends many rows with one model notification: a reader of a 100,000-line file must not
     // make the list view relayout 100,000 times.
     void appendRows(QList<SubtitleRow> rows);
+    // The readers' way: the rows point into the buffers of the loaded lines.
+    void appendRows(SubtitleRowBatch &&rows);
     void clear();
 
     // Column captions as the list window shows them (translated by the list window).
@@ -50,6 +63,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QList<SubtitleRow> m_rows;
+    PackedSubtitleRows m_rows;
+    QList<SubtitleTextBuffer> m_buffers; // the buffers that m_rows point into
     QStringList m_captions;
 };

@@ -41,7 +41,13 @@ QString decodeCodePage(QByteArrayView bytes, int windowsCodePage)
     return decodeCharset(bytes, CodePageDecoder::iconvNameForCodePage(windowsCodePage));
 }
 
-bool isWellFormedUtf8(QByteArrayView bytes)
+namespace {
+
+// Walks UTF-8 bytes, checking them; with a place to write to, decodes them into UTF-16 on the
+// way. Returns the end of what was written (out itself when nothing is written), or nullptr at
+// the first ill-formed sequence.
+template <bool Write>
+char16_t *walkUtf8(QByteArrayView bytes, char16_t *out)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
@@ -52,12 +58,19 @@ bool isWellFormedUtf8(QByteArrayView bytes)
             std::memcpy(&word, p, sizeof word);
             if (word & 0x8080808080808080ULL)
                 break;
+            if constexpr (Write) {
+                for (int i = 0; i < 8; ++i)
+                    out[i] = p[i];
+                out += 8;
+            }
             p += 8;
         }
         if (p == end)
             break;
         const unsigned char c = *p;
         if (c < 0x80) {
+            if constexpr (Write)
+                *out++ = c;
             ++p;
             continue;
         }
@@ -73,21 +86,43 @@ bool isWellFormedUtf8(QByteArrayView bytes)
             extra = 3;
             cp = c & 0x07;
         } else {
-            return false;
+            return nullptr;
         }
         if (end - p <= extra)
-            return false;
+            return nullptr;
         for (int i = 1; i <= extra; ++i) {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
+                return nullptr;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         static constexpr char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
         if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+            return nullptr;
+        if constexpr (Write) {
+            if (cp >= 0x10000) {
+                *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+                *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                *out++ = char16_t(cp);
+            }
+        }
         p += extra + 1;
     }
-    return true;
+    return out;
+}
+
+} // namespace
+
+bool isWellFormedUtf8(QByteArrayView bytes)
+{
+    // Nothing is written; any non-null pointer tells "well-formed".
+    char16_t none = 0;
+    return walkUtf8<false>(bytes, &none) != nullptr;
+}
+
+QChar *decodeWellFormedUtf8(QByteArrayView bytes, QChar *out)
+{
+    return reinterpret_cast<QChar *>(walkUtf8<true>(bytes, reinterpret_cast<char16_t *>(out)));
 }
 
 QByteArray detectLegacyCharset(QByteArrayView bytes)

@@ -23,6 +23,12 @@ QString decodeCharset(QByteArrayView bytes, const QByteArray &iconvName);
 // no surrogates, nothing above U+10FFFF).
 bool isWellFormedUtf8(QByteArrayView bytes);
 
+// Decodes bytes into out (room for bytes.size() UTF-16 units, never more is needed) when they
+// are well-formed UTF-8, as isWellFormedUtf8 says, and returns the end of what it wrote; returns
+// nullptr when they are not, leaving out with garbage in it. One pass for both: the line loader
+// decodes most lines straight into a shared buffer (SharedTextArena).
+QChar *decodeWellFormedUtf8(QByteArrayView bytes, QChar *out);
+
 // Asks uchardet about the bytes. Returns the iconv name of a legacy code page, or an empty
 // array when the answer is empty, ASCII, UTF-8, UTF-16, UTF-32 or unknown to iconv.
 // ISO-8859-1 is answered as WINDOWS-1252, its superset.

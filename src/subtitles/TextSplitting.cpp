@@ -1,9 +1,24 @@
 #include "subtitles/TextSplitting.h"
 
+#include <algorithm>
+
 namespace {
 
 // Text after the first break mark that reaches Lines 2 and 3 at most.
 constexpr qsizetype MaxRestLength = 255;
+
+// Where mark first stands in text, or -1. Texts and marks are short, so a plain scan.
+qsizetype indexOfMark(QStringView text, QStringView mark)
+{
+    if (mark.isEmpty())
+        return 0;
+    const qsizetype last = text.size() - mark.size();
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (text[i] == mark.front() && text.sliced(i, mark.size()) == mark)
+            return i;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -20,52 +35,66 @@ QStringView trimControlCharacters(QStringView text)
 
 QString removeBraceBlocks(const QString &text)
 {
+    if (!text.contains(u'{'))
+        return text;
+    QString result(text.size(), Qt::Uninitialized);
+    const qsizetype length = removeBraceBlocks(text, result.data());
+    if (length == text.size())
+        return text;
+    result.truncate(length);
+    return result;
+}
+
+qsizetype removeBraceBlocks(QStringView text, QChar *out)
+{
     // Deleting the block between the first "{" and the first "}" leaves no "{" or "}" before the
     // deleted range, so the next round looks at what follows it: one forward scan does it all.
-    qsizetype open = text.indexOf(u'{');
-    if (open < 0)
-        return text;
-    QString result;
+    qsizetype written = 0;
     qsizetype from = 0;
     while (true) {
-        open = text.indexOf(u'{', from);
-        const qsizetype close = text.indexOf(u'}', from);
-        if (open < 0 || close < open)
+        const qsizetype open = text.indexOf(u'{', from);
+        if (open < 0)
             break;
-        if (result.isNull())
-            result.reserve(text.size());
-        result.append(QStringView(text).sliced(from, open - from));
+        const qsizetype close = text.indexOf(u'}', from);
+        if (close < open)
+            break;
+        std::copy(text.begin() + from, text.begin() + open, out + written);
+        written += open - from;
         from = close + 1;
     }
-    if (from == 0)
-        return text;
-    result.append(QStringView(text).sliced(from));
-    return result;
+    std::copy(text.begin() + from, text.end(), out + written);
+    return written + (text.size() - from);
 }
 
 DisplayLines splitDisplayLines(const QString &text, QStringView breakMark)
 {
-    if (!text.contains(breakMark))
+    if (indexOfMark(text, breakMark) < 0)
         return DisplayLines{text, QString(), QString()};
     return splitDisplayLines(QStringView(text), breakMark);
 }
 
 DisplayLines splitDisplayLines(QStringView text, QStringView breakMark)
 {
-    DisplayLines lines;
-    const qsizetype first = text.indexOf(breakMark);
+    const DisplayLineViews views = splitDisplayLineViews(text, breakMark);
+    return DisplayLines{views.line1.toString(), views.line2.toString(), views.line3.toString()};
+}
+
+DisplayLineViews splitDisplayLineViews(QStringView text, QStringView breakMark)
+{
+    DisplayLineViews lines;
+    const qsizetype first = indexOfMark(text, breakMark);
     if (first < 0) {
-        lines.line1 = text.toString();
+        lines.line1 = text;
         return lines;
     }
-    lines.line1 = text.first(first).toString();
+    lines.line1 = text.first(first);
     const QStringView rest = text.sliced(first + breakMark.size()).left(MaxRestLength);
-    const qsizetype second = rest.indexOf(breakMark);
+    const qsizetype second = indexOfMark(rest, breakMark);
     if (second < 0) {
-        lines.line2 = rest.toString();
+        lines.line2 = rest;
         return lines;
     }
-    lines.line2 = rest.first(second).toString();
-    lines.line3 = rest.sliced(second + breakMark.size()).toString();
+    lines.line2 = rest.first(second);
+    lines.line3 = rest.sliced(second + breakMark.size());
     return lines;
 }

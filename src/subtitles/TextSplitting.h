@@ -14,6 +14,8 @@ QStringView trimControlCharacters(QStringView text);
 // "{" to that "}" is deleted. A "}" before the first "{" ends the removal, so later blocks stay;
 // nested braces are not paired. Runs in one pass, so a long line full of blocks stays cheap.
 QString removeBraceBlocks(const QString &text);
+// The same, written to out (room for text.size() characters); returns the length written.
+qsizetype removeBraceBlocks(QStringView text, QChar *out);
 
 // The three text cells of a row.
 struct DisplayLines
@@ -30,3 +32,12 @@ struct DisplayLines
 // Without a mark, Line 1 shares the text's storage.
 DisplayLines splitDisplayLines(const QString &text, QStringView breakMark);
 DisplayLines splitDisplayLines(QStringView text, QStringView breakMark);
+
+// The same split as pieces of the text, for the readers, which store places instead of copies.
+struct DisplayLineViews
+{
+    QStringView line1;
+    QStringView line2;
+    QStringView line3;
+};
+DisplayLineViews splitDisplayLineViews(QStringView text, QStringView breakMark);
