@@ -22,7 +22,7 @@ namespace {
 
 // A process to start: its executable file is named fileName; when linkName is set it is started
 // through a symbolic link of that name; removeFile deletes the executable once it runs.
-struct VictimSpec
+struct VictimPlan
 {
     QString fileName;
     QString linkName;
@@ -34,25 +34,25 @@ struct VictimSpec
 class Victim
 {
 public:
-    explicit Victim(const VictimSpec &spec)
-        : m_spec(spec)
+    explicit Victim(const VictimPlan &plan)
+        : m_plan(plan)
     {
         QVERIFY(m_folder.isValid());
-        const QString file = m_folder.filePath(spec.fileName);
+        const QString file = m_folder.filePath(plan.fileName);
         QVERIFY(QFile::copy(QStringLiteral(SLEEPER_PATH), file));
         QVERIFY(QFile::setPermissions(file,
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                 | QFile::ExeOther));
         QString launch = file;
-        if (!spec.linkName.isEmpty()) {
-            launch = m_folder.filePath(spec.linkName);
+        if (!plan.linkName.isEmpty()) {
+            launch = m_folder.filePath(plan.linkName);
             QVERIFY(QFile::link(file, launch));
         }
         const QByteArray path = QFile::encodeName(launch);
         char *argv[] = { const_cast<char *>(path.constData()), nullptr };
         // posix_spawn returns once the new program runs, so /proc shows its executable.
         QCOMPARE(posix_spawn(&m_pid, path.constData(), nullptr, nullptr, argv, environ), 0);
-        if (spec.removeFile)
+        if (plan.removeFile)
             QVERIFY(QFile::remove(file));
     }
     ~Victim()
@@ -64,7 +64,7 @@ public:
         }
     }
 
-    const VictimSpec &spec() const { return m_spec; }
+    const VictimPlan &plan() const { return m_plan; }
 
     // Waits up to timeoutMs for the process to end; true and its wait status when it did.
     bool waitForEnd(int timeoutMs, int &status)
@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    VictimSpec m_spec;
+    VictimPlan m_plan;
     QTemporaryDir m_folder;
     pid_t m_pid = 0;
     bool m_reaped = false;
@@ -121,7 +121,7 @@ CloserRun runCloser(
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<VictimSpec>)
+Q_DECLARE_METATYPE(QList<VictimPlan>)
 
 class TestClosePlayer : public QObject
 {
@@ -130,38 +130,38 @@ class TestClosePlayer : public QObject
 private slots:
     void closesPlayers_data()
     {
-        QTest::addColumn<QList<VictimSpec>>("victims");
+        QTest::addColumn<QList<VictimPlan>>("victims");
         QTest::addColumn<bool>("asOtherUser");
 
-        const VictimSpec player { QStringLiteral("TevoroPlayer"), {}, false, true };
-        QTest::newRow("two players in two folders, not the lower-case one") << QList<VictimSpec> {
+        const VictimPlan player { QStringLiteral("TevoroPlayer"), {}, false, true };
+        QTest::newRow("two players in two folders, not the lower-case one") << QList<VictimPlan> {
             player, player, { QStringLiteral("tevoroplayer"), {}, false, false }
         } << false;
         QTest::newRow("no player running")
-            << QList<VictimSpec> { { QStringLiteral("tevoroplayer"), {}, false, false },
+            << QList<VictimPlan> { { QStringLiteral("tevoroplayer"), {}, false, false },
                    { QStringLiteral("TevoroPlayer.exe"), {}, false, false },
                    { QStringLiteral("TevoroPlayer2"), {}, false, false } }
             << false;
         QTest::newRow("player whose file was removed while it runs")
-            << QList<VictimSpec> { { QStringLiteral("TevoroPlayer"), {}, true, true } } << false;
+            << QList<VictimPlan> { { QStringLiteral("TevoroPlayer"), {}, true, true } } << false;
         // The executable decides, not the name it was started by.
-        QTest::newRow("started through links") << QList<VictimSpec> {
+        QTest::newRow("started through links") << QList<VictimPlan> {
             { QStringLiteral("TevoroPlayer"), QStringLiteral("tevoro"), false, true },
             { QStringLiteral("notaplayer"), QStringLiteral("TevoroPlayer"), false, false }
         } << false;
         QTest::newRow("another user's player stays")
-            << QList<VictimSpec> { { player.fileName, {}, false, false } } << true;
+            << QList<VictimPlan> { { player.fileName, {}, false, false } } << true;
     }
     void closesPlayers()
     {
-        QFETCH(QList<VictimSpec>, victims);
+        QFETCH(QList<VictimPlan>, victims);
         QFETCH(bool, asOtherUser);
         if (asOtherUser && geteuid() != 0)
             QSKIP("needs root to run closeplayer as another user than the player's");
 
         std::vector<std::unique_ptr<Victim>> running;
-        for (const VictimSpec &spec : victims) {
-            running.push_back(std::make_unique<Victim>(spec));
+        for (const VictimPlan &plan : victims) {
+            running.push_back(std::make_unique<Victim>(plan));
             if (QTest::currentTestFailed())
                 return;
         }
@@ -173,18 +173,18 @@ private slots:
 
         // The killed ones first: once they are reaped, every signal sent has landed.
         for (const auto &victim : running) {
-            if (!victim->spec().killed)
+            if (!victim->plan().killed)
                 continue;
             int status = 0;
-            QVERIFY2(victim->waitForEnd(5000, status), qPrintable(victim->spec().fileName));
+            QVERIFY2(victim->waitForEnd(5000, status), qPrintable(victim->plan().fileName));
             QVERIFY(WIFSIGNALED(status));
             QCOMPARE(WTERMSIG(status), SIGKILL);
         }
         for (const auto &victim : running) {
-            if (victim->spec().killed)
+            if (victim->plan().killed)
                 continue;
             int status = 0;
-            QVERIFY2(!victim->waitForEnd(200, status), qPrintable(victim->spec().fileName));
+            QVERIFY2(!victim->waitForEnd(200, status), qPrintable(victim->plan().fileName));
         }
     }
 
