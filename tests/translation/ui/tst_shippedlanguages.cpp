@@ -6,6 +6,8 @@
 #include "widgets/ui/ColorPalettePicker.h"
 #include "widgets/ui/HtmlLabel.h"
 
+#include "NamedWidgets.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,14 +32,6 @@ namespace {
 
 const QString shippedFolder = QStringLiteral(TEVORO_SHIPPED_LANGUAGES);
 const QStringList windowNames = {"MainForm", "SetupForm", "SubsForm", "AboutForm", "DialogForm"};
-
-template <class Widget>
-Widget *add(QWidget *parent, const char *name)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 struct PlayerWindows
 {

@@ -2,6 +2,8 @@
 #include "translation/ui/WidgetTranslator.h"
 #include "widgets/ui/HtmlLabel.h"
 
+#include "NamedWidgets.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -16,14 +18,6 @@
 #include <memory>
 
 namespace {
-
-template <class Widget>
-Widget *add(QWidget *parent, const char *name)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // Three windows as the translator meets them in the player. SubsForm belongs to MainForm but is
 // a window of its own, as the list window is.
