@@ -2,75 +2,94 @@
 
 namespace {
 
+struct Entry
+{
+    int number;
+    const char16_t *text;
+};
+
 // The code passes these texts to Translate character for character; a language file translates
 // them by number. The Italian ones and the odd spellings are the program's original wording.
-constexpr std::array<const char16_t *, MessageTable::EntryCount> sourceTexts = {
-    u"QVX",
-    u"This program is <b>TOTALLY FREE</b>. You can free distribute this programs to Your "
-    u"friends without any permission. For suggestions, feedbacks, bugs notify or translation in "
-    u"other language... You are welcome! Free contact me at:",
-    u"Dear friend, thank You for using this program... if You think that my work is useful for "
-    u"You, and want to support his future development, free donate through PayPal and become a "
-    u"user with highest priority for: bug resolution",
-    u", enhancement request consideration and information for the newest releases of program "
-    u"(about one week before the web pubblication). Donate as much as you want.",
-    u"Sottotitoli non presenti:",
-    u"Carico i sottotitoli...",
-    u"SOTTOTITOLI",
-    u"Sub #",
-    u"From",
-    u"To",
-    u"Line 1",
-    u"Line 2",
-    u"This is a subtitle",
-    u"Apri...",
-    u"Line 3",
-    u"Update available:",
-    u"No update available.",
-    u"Unable to connect to QVX server.",
-    u"Please, check Internet connection.",
-    u"Translation",
-    u"Error:",
-    u"Windows Media Player missing or invalid",
-    u"Version: %s",
-    u"Language",
+// Ascending by number. New texts take the next free number; a number is never reused.
+constexpr Entry sourceTexts[] = {
+    {1, u"QVX"},
+    {2, u"This program is <b>TOTALLY FREE</b>. You can free distribute this programs to Your "
+        u"friends without any permission. For suggestions, feedbacks, bugs notify or translation in "
+        u"other language... You are welcome! Free contact me at:"},
+    {3, u"Dear friend, thank You for using this program... if You think that my work is useful for "
+        u"You, and want to support his future development, free donate through PayPal and become a "
+        u"user with highest priority for: bug resolution"},
+    {4, u", enhancement request consideration and information for the newest releases of program "
+        u"(about one week before the web pubblication). Donate as much as you want."},
+    {5, u"Sottotitoli non presenti:"},
+    {6, u"Carico i sottotitoli..."},
+    {7, u"SOTTOTITOLI"},
+    {8, u"Sub #"},
+    {9, u"From"},
+    {10, u"To"},
+    {11, u"Line 1"},
+    {12, u"Line 2"},
+    {13, u"This is a subtitle"},
+    {14, u"Apri..."},
+    {15, u"Line 3"},
+    {16, u"Update available:"},
+    {17, u"No update available."},
+    {18, u"Unable to connect to QVX server."},
+    {19, u"Please, check Internet connection."},
+    {20, u"Translation"},
+    {21, u"Error:"},
+    {22, u"Windows Media Player missing or invalid"},
+    {23, u"Version: %s"},
+    {24, u"Language"},
 };
+
+const Entry *findEntry(int n)
+{
+    for (const Entry &entry : sourceTexts) {
+        if (entry.number == n)
+            return &entry;
+    }
+    return nullptr;
+}
 
 } // namespace
 
+QList<int> MessageTable::entryNumbers()
+{
+    QList<int> numbers;
+    for (const Entry &entry : sourceTexts)
+        numbers << entry.number;
+    return numbers;
+}
+
 QString MessageTable::sourceText(int n)
 {
-    if (n < 1 || n > EntryCount)
-        return QString();
-    return QString::fromUtf16(sourceTexts[std::size_t(n - 1)]);
+    const Entry *entry = findEntry(n);
+    return entry ? QString::fromUtf16(entry->text) : QString();
 }
 
 QString MessageTable::translation(int n) const
 {
-    if (n < 1 || n > EntryCount)
-        return QString();
-    return m_slots[std::size_t(n - 1)];
+    return m_slots.value(n);
 }
 
 void MessageTable::setTranslation(int n, const QString &text)
 {
-    if (n < 1 || n > EntryCount)
-        return;
-    m_slots[std::size_t(n - 1)] = text;
+    if (findEntry(n))
+        m_slots.insert(n, text);
 }
 
 std::optional<QString> MessageTable::lookup(const QString &text) const
 {
-    for (int n = 1; n <= EntryCount; ++n) {
-        const QString &slot = m_slots[std::size_t(n - 1)];
-        if (!slot.isEmpty() && text == QStringView(sourceTexts[std::size_t(n - 1)]))
-            return slot;
+    for (const Entry &entry : sourceTexts) {
+        const auto slot = m_slots.constFind(entry.number);
+        if (slot != m_slots.cend() && !slot->isEmpty() && text == QStringView(entry.text))
+            return *slot;
     }
     return std::nullopt;
 }
 
 void MessageTable::clear()
 {
-    for (QString &slot : m_slots)
-        slot.clear();
+    m_slots.clear();
 }

@@ -1,25 +1,31 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
-#include <array>
 #include <optional>
 
-// The 24 fixed texts that the program's code shows (status lines, column titles, the update
-// report, the about window), each with the translation slot that language files fill through
-// their msg[nnn] entries. Entries are numbered 1 to 24. A slot, once filled, keeps its text until
+// The fixed texts that the program's code shows (status lines, column titles, the update
+// report, the about window, error messages), each with the translation slot that language files
+// fill through their msg[nnn] entries. Entries 1 to 24 are the original texts; later texts take
+// further numbers (see the table in MessageTable.cpp), so a number never changes its meaning and
+// old language files keep working. A number without a text is no entry. A slot, once filled, keeps its text until
 // a later language file gives the entry again, so a language that lacks an entry shows the one
 // of the language before. One table serves the whole program (see Translate.h); GUI thread only.
 class MessageTable
 {
 public:
-    static constexpr int EntryCount = 24;
+    // msg[nnn] has three digits.
+    static constexpr int MaxEntry = 999;
 
-    // The source text of entry n as the code writes it; empty outside 1 to 24.
+    // The numbers that have a source text, ascending.
+    static QList<int> entryNumbers();
+    // The source text of entry n as the code writes it; empty for a number without one.
     static QString sourceText(int n);
 
     QString translation(int n) const;
-    // Entries outside 1 to 24 are ignored.
+    // Numbers without a source text are ignored.
     void setTranslation(int n, const QString &text);
 
     // The translation of a source text: whole text, case-sensitive, and only from a filled slot.
@@ -29,5 +35,5 @@ public:
     void clear();
 
 private:
-    std::array<QString, EntryCount> m_slots;
+    QHash<int, QString> m_slots;
 };

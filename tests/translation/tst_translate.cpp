@@ -83,11 +83,11 @@ private slots:
     void entriesOutsideTheTableAreIgnored()
     {
         programMessageTable().setTranslation(0, "zero");
-        programMessageTable().setTranslation(25, "twenty-five");
-        for (int n = 1; n <= MessageTable::EntryCount; ++n)
+        programMessageTable().setTranslation(MessageTable::MaxEntry + 1, "past the last");
+        for (int n = 0; n <= MessageTable::MaxEntry + 1; ++n)
             QVERIFY(programMessageTable().translation(n).isEmpty());
         QCOMPARE(MessageTable::sourceText(0), QString());
-        QCOMPARE(MessageTable::sourceText(25), QString());
+        QCOMPARE(MessageTable::sourceText(MessageTable::MaxEntry + 1), QString());
     }
 
     void missingFolderLogsNothing()

@@ -255,7 +255,7 @@ private slots:
         QFETCH(QString, text);
         writeLanguage("Test", line.toUtf8());
         m_translator->SetLanguage("Test");
-        for (int n = 1; n <= MessageTable::EntryCount; ++n)
+        for (int n : MessageTable::entryNumbers())
             QCOMPARE(programMessageTable().translation(n), n == entry ? text : QString());
     }
 

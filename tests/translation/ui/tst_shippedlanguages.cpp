@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(m_windows->about.findChild<QComboBox *>("CB_Currency")->itemText(1), dollar);
         // The about window breaks this caption before its first "(".
         QVERIFY(m_windows->about.findChild<QLabel *>("L_Donate3")->text().contains(u'('));
-        for (int n = 1; n <= MessageTable::EntryCount; ++n)
+        for (int n : MessageTable::entryNumbers())
             QVERIFY2(!programMessageTable().translation(n).isEmpty(), qPrintable(QString::number(n)));
         QVERIFY(Translate("Version: %s").contains("%s"));
         QVERIFY(!QFile::exists(m_folder.filePath("Missing.log")));
@@ -250,7 +250,7 @@ private slots:
                 break;
             case LanguageLine::Kind::MessageEntry: {
                 const auto entry = LanguageLine::messageEntry(line);
-                QVERIFY2(entry && entry->number >= 1 && entry->number <= MessageTable::EntryCount
+                QVERIFY2(entry && !MessageTable::sourceText(entry->number).isEmpty()
                              && line.startsWith(u"msg["),
                          qPrintable(line));
                 keys << keyOf(line);
