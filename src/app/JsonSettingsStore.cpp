@@ -256,6 +256,14 @@ bool JsonSettingsStore::commit()
         target = info.symLinkTarget();
 
     const QByteArray targetName = QFile::encodeName(target);
+    // A rename would replace a file that the user made read-only; that file keeps its content.
+    if (const int existing = ::open(targetName.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        existing >= 0) {
+        ::close(existing);
+    } else if (errno != ENOENT) {
+        record(SettingsProblem::Kind::NotSaved, {}, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
     QByteArray temporary = targetName + ".new-XXXXXX";
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) {
