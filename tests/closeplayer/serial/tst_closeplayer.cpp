@@ -2,18 +2,25 @@
 // of a small waiting program, renamed; all are reaped before the test ends.
 
 #include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 
 extern char **environ;
@@ -98,6 +105,21 @@ struct CloserRun
 CloserRun runCloser(
     const QString &program, const QStringList &arguments = {}, bool asNobody = false)
 {
+    // The build folder may lie in a private folder (a fresh clone in a 0700 temporary folder)
+    // that the user nobody cannot enter: that user runs a copy in a folder open to all.
+    QTemporaryDir readable(QStringLiteral("/tmp/tevoro-closeplayer-XXXXXX"));
+    QString launched = program;
+    if (asNobody) {
+        if (!readable.isValid())
+            return {};
+        launched = readable.filePath(QFileInfo(program).fileName());
+        const QFile::Permissions everybody = QFile::ReadOwner | QFile::WriteOwner
+            | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther;
+        if (!QFile::setPermissions(readable.path(), everybody) || !QFile::copy(program, launched)
+            || !QFile::setPermissions(launched, everybody))
+            return {};
+    }
     QProcess closer;
     closer.setProcessChannelMode(QProcess::MergedChannels);
     if (asNobody) {
@@ -106,7 +128,7 @@ CloserRun runCloser(
                 _exit(120);
         });
     }
-    closer.start(program, arguments);
+    closer.start(launched, arguments);
     CloserRun run;
     if (!closer.waitForFinished(30000)) {
         closer.kill();
@@ -235,5 +257,49 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosePlayer)
+namespace {
+
+constexpr int noNamespaceExit = 125;
+
+// closeplayer ends every process named TevoroPlayer that it can see. Run in a PID namespace
+// of its own, with its own /proc, the test shows it only the processes the test started, so
+// that players of anything else running on the machine (other tests included) are spared.
+// Returns the test's exit code, or -1 when no such namespace can be had (it needs root); then
+// the test runs as it is and must run alone.
+int runInOwnPidNamespace(int argc, char *argv[])
+{
+    if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        // Ends with the test process that waits for it (on a timeout of the test runner).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            _exit(noNamespaceExit);
+        QCoreApplication app(argc, argv);
+        qInfo("running in a PID namespace of its own");
+        TestClosePlayer test;
+        std::fflush(nullptr);
+        _exit(QTest::qExec(&test, argc, argv));
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == noNamespaceExit)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (const int code = runInOwnPidNamespace(argc, argv); code >= 0)
+        return code;
+    QCoreApplication app(argc, argv);
+    TestClosePlayer test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_closeplayer.moc"
