@@ -100,17 +100,19 @@ SingleInstance::~SingleInstance() = default;
 
 std::optional<QString> SingleInstance::runtimeFolder(QString *reason)
 {
+    // The session's own folder, when it is one: a variable carried over from another user's
+    // session (sudo, su) names a folder that is not this user's, and is passed over.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString folder;
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
-        folder = QDir::cleanPath(runtime);
-    } else {
-        folder = QDir::tempPath() + QStringLiteral("/TevoroPlayer-") + QString::number(geteuid());
-        // mkdir never follows a link nor takes over what is there; what is there is checked
-        // below like any folder.
-        if (mkdir(QFile::encodeName(folder).constData(), 0700) == 0)
-            chmod(QFile::encodeName(folder).constData(), 0700);
-    }
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)
+        && folderProblem(QDir::cleanPath(runtime)).isEmpty())
+        return QDir::cleanPath(runtime);
+
+    const QString folder
+        = QDir::tempPath() + QStringLiteral("/TevoroPlayer-") + QString::number(geteuid());
+    // mkdir never follows a link nor takes over what is there; what is there is checked below
+    // like any folder, so one made by somebody else in the shared folder is refused.
+    if (mkdir(QFile::encodeName(folder).constData(), 0700) == 0)
+        chmod(QFile::encodeName(folder).constData(), 0700);
     const QString problem = folderProblem(folder);
     if (!problem.isEmpty()) {
         if (reason)

@@ -65,8 +65,9 @@ public:
 
     // The private folder for the lock and the socket: $XDG_RUNTIME_DIR when it is an absolute
     // path to a folder of the user's own that nobody else may enter, else
-    // <temporary folder>/TevoroPlayer-<uid>, created with mode 0700 when missing. A folder that
-    // is a link, belongs to another user or is open to others is refused: reason says why.
+    // <temporary folder>/TevoroPlayer-<uid>, created with mode 0700 when missing. When that
+    // one is a link, belongs to another user or is open to others, there is none: reason says
+    // why.
     static std::optional<QString> runtimeFolder(QString *reason = nullptr);
     // The socket's file name (without folder) for an executable path.
     static QString serverNameFor(const QString &executablePath);

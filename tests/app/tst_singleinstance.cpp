@@ -373,38 +373,62 @@ private slots:
             qPrintable(reason));
     }
 
+    // The folder in the shared temporary folder, used when the session has no runtime folder
+    // of the user's own, must be the user's and closed to others; else the start ends and
+    // says why.
     void foreignFolderEndsTheStart_data()
     {
+        QTest::addColumn<QString>("runtime"); // "": unset; "foreign": a folder open to others
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("otherOwner");
         QTest::addColumn<bool>("link");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("open to others") << 0755 << false << false << "open to other users (mode 755)";
-        QTest::newRow("another user's") << 0700 << true << false << "belongs to another user (uid 65534)";
-        QTest::newRow("a link") << 0700 << false << true << "is not a folder";
+        QTest::addColumn<QString>("reason"); // "": the copy runs
+        QTest::newRow("own private folder") << "" << 0700 << false << false << "";
+        QTest::newRow("runtime folder open to others passed over")
+            << "foreign" << 0700 << false << false << "";
+        QTest::newRow("open to others") << "" << 0755 << false << false
+                                        << "open to other users (mode 755)";
+        QTest::newRow("another user's")
+            << "" << 0700 << true << false << "belongs to another user (uid 65534)";
+        QTest::newRow("a link") << "" << 0700 << false << true << "is not a folder";
     }
     void foreignFolderEndsTheStart()
     {
+        QFETCH(QString, runtime);
         QFETCH(int, mode);
         QFETCH(bool, otherOwner);
         QFETCH(bool, link);
         QFETCH(QString, reason);
         if (otherOwner && geteuid() != 0)
             QSKIP("needs root to give a folder to another user");
-        QTemporaryDir base;
-        const QString real = base.filePath(QStringLiteral("real"));
+        QTemporaryDir temporary;
+        const QString folder
+            = temporary.filePath(QStringLiteral("TevoroPlayer-%1").arg(geteuid()));
+        const QString real = link ? temporary.filePath(QStringLiteral("elsewhere")) : folder;
         QVERIFY(QDir().mkpath(real));
         QVERIFY(::chmod(QFile::encodeName(real).constData(), mode_t(mode)) == 0);
         if (otherOwner)
             QVERIFY(::chown(QFile::encodeName(real).constData(), nobody, nobody) == 0);
-        QString folder = real;
-        if (link) {
-            folder = base.filePath(QStringLiteral("link"));
+        if (link)
             QVERIFY(QFile::link(real, folder));
+        QString runtimeFolder;
+        if (runtime == QStringLiteral("foreign")) {
+            runtimeFolder = temporary.filePath(QStringLiteral("run"));
+            QVERIFY(QDir().mkpath(runtimeFolder));
+            QVERIFY(::chmod(QFile::encodeName(runtimeFolder).constData(), 0777) == 0);
         }
+
         const QString program = copyOfSelf(QStringLiteral("foreignfolder"));
         auto peer = start(program, { QStringLiteral("/films/a.avi") },
-            { QStringLiteral("XDG_RUNTIME_DIR=") + folder });
+            { QStringLiteral("XDG_RUNTIME_DIR=") + runtimeFolder,
+                QStringLiteral("TMPDIR=") + temporary.path() });
+        if (reason.isEmpty()) {
+            QVERIFY(waitForLine(*peer, QStringLiteral("RUNNING")));
+            QVERIFY(QFileInfo::exists(folder + u'/' + SingleInstance::serverNameFor(program)));
+            if (!runtimeFolder.isEmpty())
+                QVERIFY(QDir(runtimeFolder).isEmpty());
+            return;
+        }
         QVERIFY(peer->waitForFinished(15000));
         QCOMPARE(peer->exitCode(), 1);
         const QString said = QString::fromLocal8Bit(peer->readAllStandardError());
