@@ -82,7 +82,8 @@ bool JsonSettingsStore::open(bool forWriting)
         return false;
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
         record(SettingsProblem::Kind::NotSaved, {},
-            QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(m_filePath).absolutePath()));
+            QStringLiteral("the folder %1 cannot be made")
+                .arg(QFileInfo(m_filePath).absolutePath()));
         return false;
     }
     m_open = true;
@@ -272,7 +273,9 @@ bool JsonSettingsStore::commit()
     }
     // The new file keeps the old one's permissions (mkostemp makes it readable by the user
     // only, which is also right for a new one).
-    struct stat old {};
+    struct stat old
+    {
+    };
     if (::stat(targetName.constData(), &old) == 0)
         ::fchmod(descriptor, old.st_mode & 07777);
 

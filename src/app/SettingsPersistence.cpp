@@ -119,15 +119,12 @@ void SettingsPersistence::LoadSettings()
     readNumber(
         m_store, charPageName, [&](quint32 v) { m_settings.CharPage = std::uint8_t(v & 0xFF); });
     // Applied one by one, so the window's minimum size acts on each of them.
-    readNumber(m_store, heightName, [&](quint32 v) {
-        m_window.setHeight(bounded(v, 0, maxCoordinatePixels));
-    });
-    readNumber(m_store, widthName, [&](quint32 v) {
-        m_window.setWidth(bounded(v, 0, maxCoordinatePixels));
-    });
-    readNumber(m_store, topName, [&](quint32 v) {
-        m_window.setTop(bounded(v, -maxCoordinatePixels, maxCoordinatePixels));
-    });
+    readNumber(m_store, heightName,
+        [&](quint32 v) { m_window.setHeight(bounded(v, 0, maxCoordinatePixels)); });
+    readNumber(m_store, widthName,
+        [&](quint32 v) { m_window.setWidth(bounded(v, 0, maxCoordinatePixels)); });
+    readNumber(m_store, topName,
+        [&](quint32 v) { m_window.setTop(bounded(v, -maxCoordinatePixels, maxCoordinatePixels)); });
     readNumber(m_store, leftName, [&](quint32 v) {
         m_window.setLeft(bounded(v, -maxCoordinatePixels, maxCoordinatePixels));
     });
@@ -145,7 +142,8 @@ void SettingsPersistence::LoadSettings()
     readText(m_store, subsFontName, m_settings.SubsFont);
     readNumber(m_store, fontColorName, [&](quint32 v) { m_settings.FontColor = v & colourMask; });
     readNumber(m_store, backColorName, [&](quint32 v) { m_settings.BackColor = v & colourMask; });
-    readNumber(m_store, volumeName, [&](quint32 v) { m_settings.Volume = bounded(v, 0, maxVolume); });
+    readNumber(
+        m_store, volumeName, [&](quint32 v) { m_settings.Volume = bounded(v, 0, maxVolume); });
     readText(m_store, lastDirName, m_settings.LastDir);
 
     applyOffScreenGuard();

@@ -73,7 +73,9 @@ std::optional<uid_t> peerUser(qintptr descriptor)
 // Empty when path is a real folder (not a link) of this user that nobody else may enter.
 QString folderProblem(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (lstat(QFile::encodeName(path).constData(), &info) != 0)
         return QStringLiteral("the folder %1 cannot be examined (%2)")
             .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -124,11 +126,10 @@ std::optional<QString> SingleInstance::runtimeFolder(QString *reason)
 
 QString SingleInstance::serverNameFor(const QString &executablePath)
 {
-    const QByteArray hash
-        = QCryptographicHash::hash(
-            QFile::encodeName(QDir::cleanPath(executablePath)), QCryptographicHash::Sha1)
-              .toHex()
-              .left(20);
+    const QByteArray hash = QCryptographicHash::hash(
+        QFile::encodeName(QDir::cleanPath(executablePath)), QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(20);
     return QStringLiteral("TevoroPlayer-%1.socket").arg(QString::fromLatin1(hash));
 }
 
@@ -234,7 +235,7 @@ bool SingleInstance::handOver(const QByteArrayList &parameters, int waitMs)
         socket.abort();
         m_blockedReason = QStringLiteral(
             "TevoroPlayer: the socket %1 is served by %2, not by this user's player; nothing "
-                          "was handed to it and the player does not start.")
+            "was handed to it and the player does not start.")
                               .arg(m_serverName,
                                   peer ? QStringLiteral("another user (uid %1)").arg(*peer)
                                        : QStringLiteral("an unknown process"));

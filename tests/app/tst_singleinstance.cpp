@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
@@ -17,9 +17,9 @@
 #include <cstring>
 #include <memory>
 
+#include <linux/securebits.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <linux/securebits.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -86,8 +86,8 @@ int runForeignClient(const char *path)
     becomeNobodyKeepingAccess();
     if (::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return 122;
-    const QByteArray message
-        = SingleInstance::encodeHandOver({ QByteArray("/x/peer"), QByteArray("/films/foreign.avi") });
+    const QByteArray message = SingleInstance::encodeHandOver(
+        { QByteArray("/x/peer"), QByteArray("/films/foreign.avi") });
     // The copy may close first: that must not end this program before it says so.
     (void)send(client, message.constData(), size_t(message.size()), MSG_NOSIGNAL);
     char answer = 0;
@@ -139,8 +139,8 @@ class TestSingleInstance : public QObject
     QString m_runtime;
     QList<std::shared_ptr<QProcess>> m_running;
 
-    std::shared_ptr<QProcess> launch(const QString &program, const QStringList &arguments,
-        const QStringList &environment = {})
+    std::shared_ptr<QProcess> launch(
+        const QString &program, const QStringList &arguments, const QStringList &environment = {})
     {
         auto process = std::make_shared<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -155,8 +155,8 @@ class TestSingleInstance : public QObject
         return process;
     }
 
-    std::shared_ptr<QProcess> start(const QString &program, const QStringList &parameters,
-        const QStringList &environment = {})
+    std::shared_ptr<QProcess> start(
+        const QString &program, const QStringList &parameters, const QStringList &environment = {})
     {
         return launch(program, QStringList { QStringLiteral("--peer") } + parameters, environment);
     }
@@ -233,7 +233,8 @@ private slots:
         const QByteArray message = SingleInstance::encodeHandOver(arguments);
         QVERIFY(message.size() >= 4);
         QCOMPARE(qFromBigEndian<quint32>(message.constData()), quint32(message.size() - 4));
-        const std::optional<QByteArrayList> decoded = SingleInstance::decodeHandOver(message.mid(4));
+        const std::optional<QByteArrayList> decoded
+            = SingleInstance::decodeHandOver(message.mid(4));
         QVERIFY(decoded);
         QCOMPARE(*decoded, arguments);
     }
@@ -256,8 +257,10 @@ private slots:
 
     void serverNameDependsOnPath()
     {
-        QVERIFY(SingleInstance::serverNameFor("/a/TevoroPlayer") != SingleInstance::serverNameFor("/b/TevoroPlayer"));
-        QCOMPARE(SingleInstance::serverNameFor("/a/TevoroPlayer"), SingleInstance::serverNameFor("/a/TevoroPlayer"));
+        QVERIFY(SingleInstance::serverNameFor("/a/TevoroPlayer")
+            != SingleInstance::serverNameFor("/b/TevoroPlayer"));
+        QCOMPARE(SingleInstance::serverNameFor("/a/TevoroPlayer"),
+            SingleInstance::serverNameFor("/a/TevoroPlayer"));
     }
 
     void secondStartHandsOverAndEnds()
@@ -281,7 +284,8 @@ private slots:
                 QStringLiteral("exec \"$0\" --peer \"$(printf '/films/caf\\351\\nx.mkv')\""),
                 program });
         QVERIFY(waitForLine(*third, QStringLiteral("HANDED_OVER")));
-        QVERIFY(waitForLine(*first, shown({ QFile::encodeName(program), "/films/caf\xe9\nx.mkv" })));
+        QVERIFY(
+            waitForLine(*first, shown({ QFile::encodeName(program), "/films/caf\xe9\nx.mkv" })));
 
         auto fourth = start(program, {});
         QVERIFY(waitForLine(*fourth, QStringLiteral("HANDED_OVER")));
@@ -316,7 +320,7 @@ private slots:
         const QString program = copyOfSelf(QStringLiteral("race"));
         QList<std::shared_ptr<QProcess>> copies;
         for (int i = 0; i < 5; ++i)
-            copies.append(start(program, {QString::number(i)}));
+            copies.append(start(program, { QString::number(i) }));
         int running = 0;
         int handedOver = 0;
         for (auto &copy : copies) {
@@ -337,7 +341,7 @@ private slots:
         auto first = start(program, {});
         QVERIFY(waitForLine(*first, QStringLiteral("RUNNING")));
         ::kill(pid_t(first->processId()), SIGSTOP);
-        auto second = start(program, {QStringLiteral("/films/a.avi")});
+        auto second = start(program, { QStringLiteral("/films/a.avi") });
         QVERIFY(waitForLine(*second, QStringLiteral("NO_ANSWER"), 20000));
         QVERIFY(second->waitForFinished(5000));
         QCOMPARE(second->exitCode(), 1);
@@ -386,8 +390,8 @@ private slots:
         QTest::newRow("own private folder") << "" << 0700 << false << false << "";
         QTest::newRow("runtime folder open to others passed over")
             << "foreign" << 0700 << false << false << "";
-        QTest::newRow("open to others") << "" << 0755 << false << false
-                                        << "open to other users (mode 755)";
+        QTest::newRow("open to others")
+            << "" << 0755 << false << false << "open to other users (mode 755)";
         QTest::newRow("another user's")
             << "" << 0700 << true << false << "belongs to another user (uid 65534)";
         QTest::newRow("a link") << "" << 0700 << false << true << "is not a folder";
@@ -402,8 +406,7 @@ private slots:
         if (otherOwner && geteuid() != 0)
             QSKIP("needs root to give a folder to another user");
         QTemporaryDir temporary;
-        const QString folder
-            = temporary.filePath(QStringLiteral("TevoroPlayer-%1").arg(geteuid()));
+        const QString folder = temporary.filePath(QStringLiteral("TevoroPlayer-%1").arg(geteuid()));
         const QString real = link ? temporary.filePath(QStringLiteral("elsewhere")) : folder;
         QVERIFY(QDir().mkpath(real));
         QVERIFY(::chmod(QFile::encodeName(real).constData(), mode_t(mode)) == 0);
