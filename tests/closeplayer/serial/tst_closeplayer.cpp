@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 extern char **environ;
 
@@ -261,45 +262,65 @@ namespace {
 
 constexpr int noNamespaceExit = 125;
 
+int exitCodeOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int waitFor(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return noNamespaceExit;
+    }
+    return exitCodeOf(status);
+}
+
 // closeplayer ends every process named TevoroPlayer that it can see. Run in a PID namespace
 // of its own, with its own /proc, the test shows it only the processes the test started, so
 // that players of anything else running on the machine (other tests included) are spared.
-// Returns the test's exit code, or -1 when no such namespace can be had (it needs root); then
-// the test runs as it is and must run alone.
-int runInOwnPidNamespace(int argc, char *argv[])
+// The namespace is made by a child, so that this process and its sanitizer stay outside it;
+// the grandchild inside runs the test. Returns the test's exit code to end with, or nothing
+// when the caller is to run the test itself: inside the namespace, or when no namespace can
+// be had (it needs root), in which case the test must run alone.
+std::optional<int> runInOwnPidNamespace()
 {
-    if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        // Ends with the test process that waits for it (on a timeout of the test runner).
+    const pid_t maker = fork();
+    if (maker < 0)
+        return std::nullopt;
+    if (maker == 0) {
+        // Each generation ends with the one that waits for it (on a timeout of the runner).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+            _exit(noNamespaceExit);
+        const pid_t test = fork();
+        if (test < 0)
+            _exit(noNamespaceExit);
+        if (test > 0)
+            _exit(waitFor(test));
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
             _exit(noNamespaceExit);
-        QCoreApplication app(argc, argv);
-        qInfo("running in a PID namespace of its own");
-        TestClosePlayer test;
-        std::fflush(nullptr);
-        _exit(QTest::qExec(&test, argc, argv));
+        std::fprintf(stderr, "running in a PID namespace of its own\n");
+        return std::nullopt;
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == noNamespaceExit)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int code = waitFor(maker);
+    if (code == noNamespaceExit)
+        return std::nullopt;
+    return code;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (const int code = runInOwnPidNamespace(argc, argv); code >= 0)
-        return code;
+    if (const std::optional<int> code = runInOwnPidNamespace())
+        return *code;
     QCoreApplication app(argc, argv);
     TestClosePlayer test;
     return QTest::qExec(&test, argc, argv);
 }
+
 #include "tst_closeplayer.moc"
