@@ -99,12 +99,12 @@ SettingsProblem JsonSettingsStore::takeProblem()
 void JsonSettingsStore::record(
     SettingsProblem::Kind kind, const QString &keptAs, const QString &reason)
 {
-    const bool nothingKept
-        = kind == SettingsProblem::Kind::Unreadable || kind == SettingsProblem::Kind::ReadOnly;
-    // Once told that nothing will be kept, every later failure is the same news.
-    if (m_toldNothingKept && (nothingKept || kind == SettingsProblem::Kind::NotSaved))
+    // Once told that the settings are not kept, every later failure is the same news.
+    const bool notKept = kind == SettingsProblem::Kind::Unreadable
+        || kind == SettingsProblem::Kind::ReadOnly || kind == SettingsProblem::Kind::NotSaved;
+    if (notKept && m_toldNotKept)
         return;
-    m_toldNothingKept = m_toldNothingKept || nothingKept;
+    m_toldNotKept = m_toldNotKept || notKept;
     if (m_problem.kind != SettingsProblem::Kind::None)
         return;
     m_problem = SettingsProblem { kind, m_filePath, keptAs, reason };

@@ -43,9 +43,8 @@ struct SettingsProblem
 // overwritten unread. When it cannot be moved aside, or the file cannot be read, the key
 // cannot be opened for writing either.
 //
-// Every such event is recorded as a SettingsProblem for the caller to tell the user; a
-// problem that means nothing of this run can be kept is recorded once, and later failed saves
-// are not recorded again.
+// Every such event is recorded as a SettingsProblem for the caller to tell the user; that the
+// settings are not kept (unreadable, read-only, a failed save) is recorded once per run.
 //
 // Owned by the main window, used on the GUI thread.
 class JsonSettingsStore : public SettingsStore
@@ -98,6 +97,6 @@ private:
     bool m_tooLarge = false;
     QString m_readFailure;
     SettingsProblem m_problem;
-    // A problem that already told the user that nothing of this run will be kept.
-    bool m_toldNothingKept = false;
+    // A problem that already told the user that the settings are not kept.
+    bool m_toldNotKept = false;
 };

@@ -5,11 +5,11 @@
 #include "app/ui/TevoroApplication.h"
 #include "subtitles/TrackPrinter.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
 #include <QFile>
-#include <QByteArrayList>
 #include <QStringList>
 #include <QTextStream>
 
@@ -46,9 +46,9 @@ int runPrintTrack(int argc, char *argv[], int fileArgument)
 int runPlayer(int argc, char *argv[])
 {
     // A name given relative to where the program was started means that folder, also when the
-    // name is handed to a copy that runs elsewhere.
-    // The running copy gets the names as the system gave them, made absolute byte by byte, so
-    // that a name which is not valid text reaches it unchanged.
+    // name is handed to a copy that runs elsewhere. The running copy gets the names as the
+    // system gave them, made absolute byte by byte, so that a name which is not valid text
+    // reaches it unchanged.
     QStringList parameters;
     QByteArrayList handOverParameters;
     const QByteArray currentFolder = QFile::encodeName(QDir::currentPath());

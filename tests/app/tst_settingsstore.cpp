@@ -435,6 +435,8 @@ private slots:
         QTest::newRow("file over 1 MiB") << "file" << large << "TooLarge" << ".corrupt" << "";
         QTest::newRow("a folder") << "folder" << QByteArray() << "Unreadable" << ""
                                   << "it is a folder";
+        QTest::newRow("folder is a file")
+            << "folder is a file" << QByteArray() << "NotSaved" << "" << "cannot be made";
         QTest::newRow("read-only file") << "read-only file" << good << "ReadOnly" << ""
                                         << "Permission denied";
         QTest::newRow("read-only folder") << "read-only folder" << good << "ReadOnly" << ""
@@ -454,8 +456,11 @@ private slots:
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("Veltrane"));
         const QString path = folder + QStringLiteral("/TevoroPlayer.json");
-        QVERIFY(QDir().mkpath(fixture == QStringLiteral("folder") ? path : folder));
-        if (fixture != QStringLiteral("folder"))
+        if (fixture == QStringLiteral("folder is a file"))
+            QVERIFY(writeAll(folder, "a file"));
+        else
+            QVERIFY(QDir().mkpath(fixture == QStringLiteral("folder") ? path : folder));
+        if (fixture != QStringLiteral("folder") && fixture != QStringLiteral("folder is a file"))
             QVERIFY(writeAll(path, content));
         if (fixture == QStringLiteral("read-only file"))
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
@@ -475,12 +480,14 @@ private slots:
         QCOMPARE(QString::fromLatin1(kindName(atStart.kind)), kind);
         QCOMPARE(atStart.keptAs, keptAs.isEmpty() ? QString() : path + keptAs);
         QVERIFY2(atStart.reason.contains(reason), qPrintable(atStart.reason));
-        // Told once: a file that cannot be kept is not reported again when the save fails.
+        // Told once: settings that are not kept are not reported again when the save fails.
         QCOMPARE(QString::fromLatin1(kindName(atEnd.kind)), QStringLiteral("None"));
         if (atStart.kind != SettingsProblem::Kind::None)
             QCOMPARE(atStart.filePath, path);
         if (!keptAs.isEmpty())
             QCOMPARE(readAll(path + keptAs), content);
+        else if (fixture == QStringLiteral("folder is a file"))
+            QCOMPARE(readAll(folder), QByteArray("a file"));
         else if (fixture != QStringLiteral("folder"))
             QCOMPARE(readAll(path).isEmpty(), content.isEmpty());
         if (fixture.startsWith(QStringLiteral("read-only")))
