@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -32,12 +33,29 @@ constexpr int defaultWidth = 650;
 // comes this close to its right side, can hardly be grabbed any more.
 constexpr int offScreenMarginPixels = 32;
 
+// Stored numbers are put within these bounds as they are read: a file edited by hand or
+// damaged must not give a window or a pane that no screen shows, nor one that the layout
+// takes ages to reach. X11 coordinates are 16-bit; no screen is larger than this.
+constexpr int maxCoordinatePixels = 16384;
+// The command row, the splitter and the least height kept for the picture take this much
+// of the window's height; the subtitle pane gets at most the rest.
+constexpr int paneReservePixels = 110;
+constexpr int maxVolume = 100;
+// Windows colour values 0x00BBGGRR: the top byte is not part of a colour.
+constexpr quint32 colourMask = 0x00FFFFFF;
+
 // A number or yes/no value that is missing or of another type leaves the field as it is.
 template<typename Apply>
 void readNumber(const SettingsStore &store, const QString &name, Apply apply)
 {
     if (const std::optional<quint32> value = store.readNumber(name))
         apply(*value);
+}
+
+// A stored number as the signed value it was written as, within [lowest, highest].
+int bounded(quint32 value, int lowest, int highest)
+{
+    return std::clamp(qint32(value), lowest, std::max(lowest, highest));
 }
 
 // A text value of another type leaves the field as it is; a missing one empties it.
@@ -101,10 +119,15 @@ void SettingsPersistence::LoadSettings()
     readNumber(
         m_store, charPageName, [&](quint32 v) { m_settings.CharPage = std::uint8_t(v & 0xFF); });
     // Applied one by one, so the window's minimum size acts on each of them.
-    readNumber(m_store, heightName, [&](quint32 v) { m_window.setHeight(qint32(v)); });
-    readNumber(m_store, widthName, [&](quint32 v) { m_window.setWidth(qint32(v)); });
-    readNumber(m_store, topName, [&](quint32 v) { m_window.setTop(qint32(v)); });
-    readNumber(m_store, leftName, [&](quint32 v) { m_window.setLeft(qint32(v)); });
+    readNumber(m_store, heightName,
+        [&](quint32 v) { m_window.setHeight(bounded(v, 0, maxCoordinatePixels)); });
+    readNumber(m_store, widthName,
+        [&](quint32 v) { m_window.setWidth(bounded(v, 0, maxCoordinatePixels)); });
+    readNumber(m_store, topName,
+        [&](quint32 v) { m_window.setTop(bounded(v, -maxCoordinatePixels, maxCoordinatePixels)); });
+    readNumber(m_store, leftName, [&](quint32 v) {
+        m_window.setLeft(bounded(v, -maxCoordinatePixels, maxCoordinatePixels));
+    });
     readNumber(m_store, maximizedName, [&](quint32 v) {
         // The toggle would take a window that is already full screen out of it.
         if (v != 0 && !m_window.isFullScreen())
@@ -113,12 +136,14 @@ void SettingsPersistence::LoadSettings()
     readNumber(m_store, loopModeName, [&](quint32 v) { m_settings.LoopMode = v != 0; });
     readNumber(m_store, showHintsName, [&](quint32 v) { m_settings.ShowHints = v != 0; });
     readNumber(m_store, checkAtStartupName, [&](quint32 v) { m_settings.CheckAtStartup = v != 0; });
-    readNumber(
-        m_store, subsWindowHeightName, [&](quint32 v) { m_settings.SubsWindowHeight = qint32(v); });
+    readNumber(m_store, subsWindowHeightName, [&](quint32 v) {
+        m_settings.SubsWindowHeight = bounded(v, 0, m_window.height() - paneReservePixels);
+    });
     readText(m_store, subsFontName, m_settings.SubsFont);
-    readNumber(m_store, fontColorName, [&](quint32 v) { m_settings.FontColor = v; });
-    readNumber(m_store, backColorName, [&](quint32 v) { m_settings.BackColor = v; });
-    readNumber(m_store, volumeName, [&](quint32 v) { m_settings.Volume = qint32(v); });
+    readNumber(m_store, fontColorName, [&](quint32 v) { m_settings.FontColor = v & colourMask; });
+    readNumber(m_store, backColorName, [&](quint32 v) { m_settings.BackColor = v & colourMask; });
+    readNumber(
+        m_store, volumeName, [&](quint32 v) { m_settings.Volume = bounded(v, 0, maxVolume); });
     readText(m_store, lastDirName, m_settings.LastDir);
 
     applyOffScreenGuard();

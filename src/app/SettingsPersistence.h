@@ -22,8 +22,9 @@ public:
 
     // Every field and the window placement to its default.
     void SetDefaultSettings();
-    // Reads the stored values over the current ones. An empty "Language" stops the reading:
-    // then nothing else is read.
+    // Reads the stored values over the current ones, each number put within its sane range
+    // (window bounds, pane height, volume 0-100, 24-bit colours). An empty "Language" stops
+    // the reading: then nothing else is read.
     void LoadSettings();
     // Writes every value. The placement is written only while the window is in its normal
     // state, so a full-screen or minimised end keeps the last normal placement.

@@ -5,6 +5,7 @@
 #include "app/ui/TevoroApplication.h"
 #include "subtitles/TrackPrinter.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
@@ -45,11 +46,17 @@ int runPrintTrack(int argc, char *argv[], int fileArgument)
 int runPlayer(int argc, char *argv[])
 {
     // A name given relative to where the program was started means that folder, also when the
-    // name is handed to a copy that runs elsewhere.
+    // name is handed to a copy that runs elsewhere. The running copy gets the names as the
+    // system gave them, made absolute byte by byte, so that a name which is not valid text
+    // reaches it unchanged.
     QStringList parameters;
+    QByteArrayList handOverParameters;
+    const QByteArray currentFolder = QFile::encodeName(QDir::currentPath());
     for (int i = 1; i < argc; ++i) {
-        const QString parameter = QString::fromLocal8Bit(argv[i]);
+        const QByteArray bytes(argv[i]);
+        const QString parameter = QString::fromLocal8Bit(bytes);
         parameters << (parameter.isEmpty() ? parameter : QDir::current().absoluteFilePath(parameter));
+        handOverParameters << (bytes.isEmpty() || bytes.startsWith('/') ? bytes : currentFolder + '/' + bytes);
     }
 
     TevoroApplication app(argc, argv);
@@ -57,9 +64,13 @@ int runPlayer(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TevoroPlayer"));
 
     SingleInstance instance(QCoreApplication::applicationFilePath());
-    if (instance.ActivatePrevious(parameters)) {
+    if (instance.ActivatePrevious(handOverParameters)) {
         if (instance.handOverAnswered())
             return 0;
+        if (!instance.blockedReason().isEmpty()) {
+            QTextStream(stderr) << instance.blockedReason() << '\n';
+            return 1;
+        }
         QTextStream(stderr) << "TevoroPlayer: a running copy of the player does not answer, so no "
                                "second copy is started.\n";
         return 1;

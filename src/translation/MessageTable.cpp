@@ -41,6 +41,14 @@ constexpr Entry sourceTexts[] = {
     {22, u"Windows Media Player missing or invalid"},
     {23, u"Version: %s"},
     {24, u"Language"},
+    {25, u"The settings file %1 could not be read and was kept as %2. The player starts with its "
+         u"default settings."},
+    {26, u"The settings file %1 is too large to hold settings and was kept as %2. The player "
+         u"starts with its default settings."},
+    {27, u"The settings file %1 cannot be read (%2). It is left as it is; the player starts with "
+         u"its default settings and keeps no changes."},
+    {28, u"The settings file %1 cannot be written (%2). Changes made now will not be kept."},
+    {29, u"The settings could not be saved to %1 (%2). The file keeps the settings it had."},
 };
 
 const Entry *findEntry(int n)

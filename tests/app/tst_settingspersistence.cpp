@@ -286,6 +286,37 @@ private slots:
             << withLanguage({ { QStringLiteral("Top"), quint32(569) },
                    { QStringLiteral("Height"), quint32(500) } })
             << QSize(800, 600) << changed({ { "Height", "500" }, { "Top", "50" } });
+        // Damaged or hand-edited numbers come in within bounds: the pane leaves room for the
+        // picture and the command row of the window it is in.
+        QTest::newRow("pane of 20000 pixels")
+            << true << withLanguage({ { QStringLiteral("SubsWindowHeight"), quint32(20000) } })
+            << screen << changed({ { "SubsWindowHeight", "490" } });
+        QTest::newRow("pane of a billion pixels in a taller window")
+            << true
+            << withLanguage({ { QStringLiteral("SubsWindowHeight"), quint32(1000000000) },
+                   { QStringLiteral("Height"), quint32(900) } })
+            << screen << changed({ { "SubsWindowHeight", "790" }, { "Height", "900" } });
+        QTest::newRow("negative pane")
+            << true << withLanguage({ { QStringLiteral("SubsWindowHeight"), quint32(-5) } })
+            << screen << changed({ { "SubsWindowHeight", "0" } });
+        QTest::newRow("volume above 100")
+            << true << withLanguage({ { QStringLiteral("Volume"), quint32(1000) } }) << screen
+            << changed({ { "Volume", "100" }, { "VolumeBar", "100" } });
+        QTest::newRow("negative volume")
+            << true << withLanguage({ { QStringLiteral("Volume"), quint32(-1) } }) << screen
+            << changed({ { "Volume", "0" }, { "VolumeBar", "0" } });
+        QTest::newRow("colours keep 24 bits")
+            << true
+            << withLanguage({ { QStringLiteral("FontColor"), quint32(0xFF00FFFF) },
+                   { QStringLiteral("BackColor"), quint32(0x80000005) } })
+            << screen << changed({ { "FontColor", "65535" }, { "BackColor", "5" } });
+        QTest::newRow("window of a billion pixels")
+            << true
+            << withLanguage({ { QStringLiteral("Height"), quint32(1000000000) },
+                   { QStringLiteral("Width"), quint32(2000000000) },
+                   { QStringLiteral("Left"), quint32(-2000000000) } })
+            << screen
+            << changed({ { "Height", "16384" }, { "Width", "16384" }, { "Left", "-16384" } });
     }
     void load()
     {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -13,9 +14,11 @@
 #include <QTest>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -60,6 +63,43 @@ protected:
         std::getline(std::cin, line);
     }
 };
+
+// Set for a copy of this test started by fullDiskKeepsTheGoodFile(): the settings file to
+// load and save again, with far less room to write than the save needs.
+const char fullDiskChildVariable[] = "TEVORO_SETTINGS_FULL_DISK_CHILD";
+// Bytes any file of that copy may hold: too few for any settings file.
+constexpr rlim_t fullDiskBytes = 64;
+
+const char *kindName(SettingsProblem::Kind kind)
+{
+    switch (kind) {
+    case SettingsProblem::Kind::None: return "None";
+    case SettingsProblem::Kind::KeptAside: return "KeptAside";
+    case SettingsProblem::Kind::TooLarge: return "TooLarge";
+    case SettingsProblem::Kind::Unreadable: return "Unreadable";
+    case SettingsProblem::Kind::ReadOnly: return "ReadOnly";
+    case SettingsProblem::Kind::NotSaved: return "NotSaved";
+    }
+    return "?";
+}
+
+// Loads the settings, changes one and saves them, as a run of the player does; prints the
+// problems found at the start and at the end.
+int runFullDiskChild(const QString &path)
+{
+    JsonSettingsStore store(path);
+    Settings settings;
+    FakeMainWindowPlacement window;
+    SettingsPersistence persistence(settings, store, window, QStringLiteral("/opt/tevoro/"));
+    persistence.startUp();
+    const SettingsProblem atStart = store.takeProblem();
+    settings.Volume = 80;
+    persistence.SaveSettings();
+    const SettingsProblem atEnd = store.takeProblem();
+    std::cout << "start " << kindName(atStart.kind) << "\nend " << kindName(atEnd.kind) << ": "
+              << atEnd.reason.toStdString() << std::endl;
+    return 0;
+}
 
 int runSaveChild(const QString &path)
 {
@@ -131,6 +171,11 @@ private slots:
         // As the child of survivesKillDuringSave() this process does nothing but that save.
         if (const QString path = qEnvironmentVariable(saveChildVariable); !path.isEmpty()) {
             const int code = runSaveChild(path);
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
+        if (const QString path = qEnvironmentVariable(fullDiskChildVariable); !path.isEmpty()) {
+            const int code = runFullDiskChild(path);
             std::fflush(nullptr);
             std::_Exit(code);
         }
@@ -338,6 +383,122 @@ private slots:
                 existing.isEmpty() ? QStringList() : QStringList { "TevoroPlayer.json" });
         if (!existing.isEmpty())
             QCOMPARE(readAll(path), existing);
+    }
+
+    // A save that runs out of room (here: a file size limit, which fails the write as a full
+    // disk does) leaves the good file whole, leaves no temporary file and says so.
+    void fullDiskKeepsTheGoodFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("TevoroPlayer.json"));
+        QVERIFY(startUp(path));
+        const QByteArray good = readAll(path);
+        QVERIFY(good.size() > qsizetype(fullDiskBytes));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(fullDiskChildVariable), path);
+        child.setProcessEnvironment(environment);
+        child.setChildProcessModifier([] {
+            const rlimit limit { fullDiskBytes, fullDiskBytes };
+            // A write beyond the limit then fails with EFBIG instead of ending the process.
+            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(120);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(20000));
+        const QByteArray output = child.readAllStandardOutput();
+        QCOMPARE(child.exitCode(), 0);
+
+        QCOMPARE(readAll(path), good);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("TevoroPlayer.json") });
+        QVERIFY2(output.contains("start None\nend NotSaved: File too large"), output.constData());
+    }
+
+    // Each thing that can be wrong with the settings file is reported once, with where the
+    // file is or was kept; what the user had is never overwritten.
+    void problemsAreReported_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("keptAs");
+        QTest::addColumn<QString>("reason");
+
+        const QByteArray good = "{\"Language\": \"Deutsch\", \"Volume\": 70}";
+        const QByteArray large = "{\"Language\": \"Deutsch\", \"Pad\": \""
+            + QByteArray(int(JsonSettingsStore::MaxFileBytes), 'x') + "\"}";
+        QTest::newRow("good file") << "file" << good << "None" << "" << "";
+        QTest::newRow("corrupt file") << "file" << QByteArray("{oops") << "KeptAside"
+                                      << ".corrupt" << "";
+        QTest::newRow("file over 1 MiB") << "file" << large << "TooLarge" << ".corrupt" << "";
+        QTest::newRow("a folder") << "folder" << QByteArray() << "Unreadable" << ""
+                                  << "it is a folder";
+        QTest::newRow("folder is a file")
+            << "folder is a file" << QByteArray() << "NotSaved" << "" << "cannot be made";
+        QTest::newRow("read-only file") << "read-only file" << good << "ReadOnly" << ""
+                                        << "Permission denied";
+        QTest::newRow("read-only folder") << "read-only folder" << good << "ReadOnly" << ""
+                                          << "Permission denied";
+    }
+    void problemsAreReported()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, kind);
+        QFETCH(QString, keptAs);
+        QFETCH(QString, reason);
+        if (fixture.startsWith(QStringLiteral("read-only")) && geteuid() == 0) {
+            runRowAsNobody();
+            return;
+        }
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Veltrane"));
+        const QString path = folder + QStringLiteral("/TevoroPlayer.json");
+        if (fixture == QStringLiteral("folder is a file"))
+            QVERIFY(writeAll(folder, "a file"));
+        else
+            QVERIFY(QDir().mkpath(fixture == QStringLiteral("folder") ? path : folder));
+        if (fixture != QStringLiteral("folder") && fixture != QStringLiteral("folder is a file"))
+            QVERIFY(writeAll(path, content));
+        if (fixture == QStringLiteral("read-only file"))
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        if (fixture == QStringLiteral("read-only folder"))
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+        JsonSettingsStore store(path);
+        Settings settings;
+        FakeMainWindowPlacement window;
+        SettingsPersistence persistence(settings, store, window, QStringLiteral("/opt/tevoro/"));
+        persistence.startUp();
+        const SettingsProblem atStart = store.takeProblem();
+        persistence.SaveSettings();
+        const SettingsProblem atEnd = store.takeProblem();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(QString::fromLatin1(kindName(atStart.kind)), kind);
+        QCOMPARE(atStart.keptAs, keptAs.isEmpty() ? QString() : path + keptAs);
+        QVERIFY2(atStart.reason.contains(reason), qPrintable(atStart.reason));
+        // Told once: settings that are not kept are not reported again when the save fails.
+        QCOMPARE(QString::fromLatin1(kindName(atEnd.kind)), QStringLiteral("None"));
+        if (atStart.kind != SettingsProblem::Kind::None)
+            QCOMPARE(atStart.filePath, path);
+        if (!keptAs.isEmpty())
+            QCOMPARE(readAll(path + keptAs), content);
+        else if (fixture == QStringLiteral("folder is a file"))
+            QCOMPARE(readAll(folder), QByteArray("a file"));
+        else if (fixture != QStringLiteral("folder"))
+            QCOMPARE(readAll(path).isEmpty(), content.isEmpty());
+        if (fixture.startsWith(QStringLiteral("read-only")))
+            QCOMPARE(readAll(path), content);
+        if (fixture == QStringLiteral("folder"))
+            QVERIFY(QFileInfo(path).isDir());
+        if (kind != QStringLiteral("Unreadable"))
+            QCOMPARE(settings.Language,
+                content.contains("Deutsch") && kind != QStringLiteral("TooLarge")
+                    ? QStringLiteral("Deutsch")
+                    : QStringLiteral("English"));
     }
 
     // A save that is ended between writing the new content and putting it in place leaves

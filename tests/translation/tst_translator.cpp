@@ -243,7 +243,7 @@ private slots:
         QTest::newRow("quoted") << "msg[007]=' SUBTITLES '" << 7 << " SUBTITLES ";
         QTest::newRow("one digit") << "msg[1]=x" << 0 << "";
         QTest::newRow("zero") << "msg[000]=x" << 0 << "";
-        QTest::newRow("above the table") << "msg[025]=x" << 0 << "";
+        QTest::newRow("above the table") << "msg[999]=x" << 0 << "";
         QTest::newRow("negative") << "msg[-01]=x" << 0 << "";
         QTest::newRow("not a number") << "msg[abc]=x" << 0 << "";
         QTest::newRow("no =") << "msg[005]" << 0 << "";

@@ -3,6 +3,7 @@
 #include "app/JsonSettingsStore.h"
 #include "app/ProgramVersion.h"
 #include "app/SettingsPersistence.h"
+#include "app/SettingsProblemMessage.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
@@ -26,7 +27,6 @@
 #include "widgets/ui/HtmlLabel.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -34,7 +34,10 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTableView>
+#include <QTextStream>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -181,6 +184,7 @@ void Player::createMainWindow(const QStringList &parameters)
                                              PlayerAvailable, TimerSubs, PendingOpenFile, openerHooks);
 
     FirstRun = m_persistence->startUp();
+    m_settingsNotice = settingsProblemMessage(m_store->takeProblem(), Translate);
     m_translator->SetLanguage(m_settings.Language);
 
     m_firstShow = true;
@@ -311,6 +315,8 @@ void Player::wireMainWindow()
 
 void Player::FormShow()
 {
+    if (!m_settingsNotice.isEmpty() && m_dialogForm)
+        m_dialogForm->showMessageModal(std::exchange(m_settingsNotice, QString()), DialogForm::AlertKind);
     if (FirstRun) {
         FirstRun = false;
         B_SetupClick();
@@ -331,9 +337,16 @@ void Player::FormDestroy()
         return;
     m_settingsSaved = true;
     m_persistence->SaveSettings();
+    // Said on the terminal too: the windows may already be gone from the screen.
+    const QString notSaved = settingsProblemMessage(m_store->takeProblem(), Translate);
+    if (!notSaved.isEmpty()) {
+        QTextStream(stderr) << "TevoroPlayer: " << notSaved << '\n';
+        if (m_dialogForm)
+            m_dialogForm->showMessageModal(notSaved, DialogForm::ErrorKind);
+    }
 }
 
-void Player::HandOver(const QString &text)
+void Player::HandOver(const QByteArrayList &arguments)
 {
     // The window comes to the front, restored when it was minimised.
     if (m_mainForm->isMinimized())
@@ -342,9 +355,9 @@ void Player::HandOver(const QString &text)
     m_mainForm->raise();
     m_mainForm->activateWindow();
 
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (lines.size() >= 2) {
-        PendingOpenFile = lines.at(1);
+    // The first parameter after the executable path; later ones are ignored.
+    if (arguments.size() >= 2) {
+        PendingOpenFile = QFile::decodeName(arguments.at(1));
         B_OpenClick();
     }
 }

@@ -7,6 +7,7 @@
 #include "playback/SubtitleSyncState.h"
 #include "subtitles/SubtitleLines.h"
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -21,7 +22,7 @@ class MediaControl;
 class MediaOpener;
 class MpvMediaControl;
 class SettingsPersistence;
-class SettingsStore;
+class JsonSettingsStore;
 class SetupForm;
 struct ApplySettingsTargets;
 class SubsForm;
@@ -69,9 +70,9 @@ public:
     // True once the media engine has started (right after the first show).
     bool isStarted() const { return m_started; }
 
-    // A later start of the program handed over its command line (executable path, then CR and
-    // each parameter): the window comes to the front and opens the first parameter.
-    void HandOver(const QString &text);
+    // A later start of the program handed over its command line (executable path, then each
+    // parameter, as bytes): the window comes to the front and opens the first parameter.
+    void HandOver(const QByteArrayList &arguments);
 
     MainForm &mainForm() const { return *m_mainForm; }
     SubsForm *subsForm() const { return m_subsForm; }
@@ -145,7 +146,7 @@ private:
     Settings m_settings;
     SubtitleSyncState m_sync;
     std::unique_ptr<SubtitleTrack> m_track;
-    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<JsonSettingsStore> m_store;
     std::unique_ptr<SettingsPersistence> m_persistence;
     std::unique_ptr<WidgetTranslator> m_translator;
     MainForm *m_mainForm = nullptr;
@@ -166,4 +167,6 @@ private:
     bool m_started = false;
     bool m_formShowPending = false;
     bool m_settingsSaved = false;
+    // What went wrong with the settings file while they were loaded, told once the window shows.
+    QString m_settingsNotice;
 };

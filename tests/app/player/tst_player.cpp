@@ -7,6 +7,7 @@
 #include "app/ui/Player.h"
 #include "app/ui/SetupForm.h"
 #include "app/ui/TevoroApplication.h"
+#include "dialogs/ui/DialogForm.h"
 #include "listwindow/ui/SubsForm.h"
 #include "subtitles/SubtitleTrack.h"
 #include "widgets/ui/HtmlLabel.h"
@@ -197,6 +198,48 @@ private slots:
         // The normal end writes the settings again.
         QCOMPARE(readSettings().value(QStringLiteral("Volume")).toInt(), 57);
         QCOMPARE(readSettings().size(), 16);
+    }
+
+    // A damaged settings file is kept aside, and the user is told once, in the message dialog,
+    // before the first run's setup dialog.
+    void damagedSettingsAreToldOnce()
+    {
+        QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+        QFile::remove(settingsPath() + QStringLiteral(".corrupt"));
+        {
+            QFile file(settingsPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("{\"Language\": \"Itali");
+        }
+        QStringList shown;
+        {
+            auto player = makePlayer();
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<DialogForm *>(window(QStringLiteral("DialogForm")));
+                if (dialog && dialog->isVisible()) {
+                    shown << QStringLiteral("dialog ") + dialog->htmlLabel()->html();
+                    dialog->accept();
+                }
+                QWidget *setup = window(QStringLiteral("SetupForm"));
+                if (setup && setup->isVisible()) {
+                    shown << QStringLiteral("setup");
+                    qobject_cast<QDialog *>(setup)->accept();
+                }
+            });
+            poll.start(50);
+            player->start({});
+            QTRY_VERIFY(shown.contains(QStringLiteral("setup")));
+            QTest::qWait(300);
+        }
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("dialog ")), qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(settingsPath() + QStringLiteral(".corrupt")),
+            qPrintable(shown.first()));
+        QCOMPARE(shown.last(), QStringLiteral("setup"));
+        QFile kept(settingsPath() + QStringLiteral(".corrupt"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("{\"Language\": \"Itali"));
     }
 };
 

@@ -2,19 +2,27 @@
 // of a small waiting program, renamed; all are reaped before the test ends.
 
 #include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 extern char **environ;
 
@@ -98,6 +106,21 @@ struct CloserRun
 CloserRun runCloser(
     const QString &program, const QStringList &arguments = {}, bool asNobody = false)
 {
+    // The build folder may lie in a private folder (a fresh clone in a 0700 temporary folder)
+    // that the user nobody cannot enter: that user runs a copy in a folder open to all.
+    QTemporaryDir readable(QStringLiteral("/tmp/tevoro-closeplayer-XXXXXX"));
+    QString launched = program;
+    if (asNobody) {
+        if (!readable.isValid())
+            return {};
+        launched = readable.filePath(QFileInfo(program).fileName());
+        const QFile::Permissions everybody = QFile::ReadOwner | QFile::WriteOwner
+            | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther;
+        if (!QFile::setPermissions(readable.path(), everybody) || !QFile::copy(program, launched)
+            || !QFile::setPermissions(launched, everybody))
+            return {};
+    }
     QProcess closer;
     closer.setProcessChannelMode(QProcess::MergedChannels);
     if (asNobody) {
@@ -106,7 +129,7 @@ CloserRun runCloser(
                 _exit(120);
         });
     }
-    closer.start(program, arguments);
+    closer.start(launched, arguments);
     CloserRun run;
     if (!closer.waitForFinished(30000)) {
         closer.kill();
@@ -235,5 +258,69 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosePlayer)
+namespace {
+
+constexpr int noNamespaceExit = 125;
+
+int exitCodeOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int waitFor(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return noNamespaceExit;
+    }
+    return exitCodeOf(status);
+}
+
+// closeplayer ends every process named TevoroPlayer that it can see. Run in a PID namespace
+// of its own, with its own /proc, the test shows it only the processes the test started, so
+// that players of anything else running on the machine (other tests included) are spared.
+// The namespace is made by a child, so that this process and its sanitizer stay outside it;
+// the grandchild inside runs the test. Returns the test's exit code to end with, or nothing
+// when the caller is to run the test itself: inside the namespace, or when no namespace can
+// be had (it needs root), in which case the test must run alone.
+std::optional<int> runInOwnPidNamespace()
+{
+    const pid_t maker = fork();
+    if (maker < 0)
+        return std::nullopt;
+    if (maker == 0) {
+        // Each generation ends with the one that waits for it (on a timeout of the runner).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+            _exit(noNamespaceExit);
+        const pid_t test = fork();
+        if (test < 0)
+            _exit(noNamespaceExit);
+        if (test > 0)
+            _exit(waitFor(test));
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            _exit(noNamespaceExit);
+        std::fprintf(stderr, "running in a PID namespace of its own\n");
+        return std::nullopt;
+    }
+    const int code = waitFor(maker);
+    if (code == noNamespaceExit)
+        return std::nullopt;
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> code = runInOwnPidNamespace())
+        return *code;
+    QCoreApplication app(argc, argv);
+    TestClosePlayer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_closeplayer.moc"
