@@ -41,6 +41,9 @@ constexpr Entry sourceTexts[] = {
     {22, u"Windows Media Player missing or invalid"},
     {23, u"Version: %s"},
     {24, u"Language"},
+    {45, u"Subtitles not read: not a regular file"},
+    {46, u"Subtitles not read: the file is larger than 64 MiB"},
+    {47, u"A folder is not a film:"},
 };
 
 const Entry *findEntry(int n)
