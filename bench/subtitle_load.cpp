@@ -1,6 +1,7 @@
 // Measures how long the player takes to load a subtitle file into a track (read, split, decode,
 // read rows) and how much memory that takes, for generated SubRip, ASS and SubViewer files of
-// 1,000, 10,000 and 100,000 entries.
+// 1,000, 10,000, 100,000 and 1,000,000 entries, and for SubRip files of Western and Cyrillic text
+// in UTF-8 and in their legacy code pages (Windows-1252, Windows-1251).
 //
 //   bench_subtitle_load                  generate the files in a temporary folder and measure each
 //   bench_subtitle_load --generate DIR   write the files to DIR, print their paths
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <iconv.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -30,7 +32,7 @@
 
 namespace {
 
-constexpr int EntryCounts[] = {1000, 10000, 100000};
+constexpr int EntryCounts[] = {1000, 10000, 100000, 1000000};
 
 QTextStream &out()
 {
@@ -70,6 +72,66 @@ QString firstLine(int i)
 QString secondLine(int i)
 {
     return i % 3 == 0 ? QStringLiteral("- And then what happened?") : QString();
+}
+
+// Russian texts of about the same length; in UTF-8 each letter takes two bytes.
+QString cyrillicLine(int i)
+{
+    static const char *const texts[] = {
+        "Где ты был вчера?",
+        "Я же сказал, я был в кафе.",
+        "Надо уйти до темноты.",
+        "Не оглядывайся!",
+        "Ёлки зелёные, опять дождь."};
+    return QString::fromUtf8(texts[i % 5]);
+}
+
+// Text in a legacy code page through glibc's iconv, as an editor of that code page saves it.
+QByteArray encodeLegacy(const QString &text, const char *codePage)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray result(utf8.size(), Qt::Uninitialized);
+    iconv_t cd = iconv_open(codePage, "UTF-8");
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = size_t(utf8.size());
+    char *outPtr = result.data();
+    size_t outLeft = size_t(result.size());
+    if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
+        std::fprintf(stderr, "cannot encode in %s\n", codePage);
+        std::exit(1);
+    }
+    iconv_close(cd);
+    result.truncate(result.size() - qsizetype(outLeft));
+    return result;
+}
+
+QString subRipText(int entries, QString (*line1)(int))
+{
+    QString text;
+    for (int i = 0; i < entries; ++i) {
+        const qint64 start = qint64(i) * EntryStepCentiseconds;
+        text += QString::number(i + 1) + "\r\n" + srtTime(start) + " --> " + srtTime(start + EntryLengthCentiseconds)
+                + "\r\n" + (i % 5 == 0 ? "<i>" + line1(i) + "</i>" : line1(i)) + "\r\n";
+        if (!secondLine(i).isEmpty())
+            text += secondLine(i) + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+QByteArray makeWestern1252(int entries)
+{
+    return encodeLegacy(subRipText(entries, firstLine), "CP1252");
+}
+
+QByteArray makeCyrillicUtf8(int entries)
+{
+    return subRipText(entries, cyrillicLine).toUtf8();
+}
+
+QByteArray makeCyrillic1251(int entries)
+{
+    return encodeLegacy(subRipText(entries, cyrillicLine), "CP1251");
 }
 
 QByteArray makeSubRip(int entries)
@@ -140,11 +202,16 @@ QList<GeneratedFile> generate(const QString &folder)
             const char *format;
             const char *extension;
             QByteArray (*make)(int);
-        } kinds[] = {{"SubRip", "srt", makeSubRip}, {"ASS", "ass", makeAss},
-                     {"SubViewer", "sub", makeSubViewer}};
+            const char *suffix;
+        } kinds[] = {{"SubRip", "srt", makeSubRip, ""},
+                     {"ASS", "ass", makeAss, ""},
+                     {"SubViewer", "sub", makeSubViewer, ""},
+                     {"SRT cp1252", "srt", makeWestern1252, "-cp1252"},
+                     {"SRT ru UTF8", "srt", makeCyrillicUtf8, "-ru"},
+                     {"SRT cp1251", "srt", makeCyrillic1251, "-cp1251"}};
         for (const auto &kind : kinds) {
-            const QString path =
-                QDir(folder).filePath(QStringLiteral("bench%1.%2").arg(entries).arg(kind.extension));
+            const QString path = QDir(folder).filePath(
+                QStringLiteral("bench%1%2.%3").arg(entries).arg(kind.suffix, kind.extension));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(kind.make(entries)) < 0) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -229,11 +296,12 @@ int measureAll(const QString &program)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    out() << "Each figure is the median of 11 fresh processes. first: the one load the player\n"
+    out() << "Each figure is the median of 11 fresh processes (5 at 1,000,000 entries). first: the\n"
+             "one load the player\n"
              "makes when a film is opened, the first in its process; again: a later load into\n"
              "memory that is already mapped (the loader's own work, without the kernel's page\n"
              "faults).\n\n"
-             "format      entries   file KiB   first ms   us/entry   again ms   us/entry     rows"
+             "format        entries   file KiB   first ms   us/entry   again ms   us/entry     rows"
              "   peak RSS MiB (load)\n";
     for (const GeneratedFile &file : generate(dir.path())) {
         QList<double> cold;
@@ -241,7 +309,7 @@ int measureAll(const QString &program)
         QList<double> peaks;
         QList<double> growths;
         QString rows;
-        const int runs = 11;
+        const int runs = file.entries >= 1000000 ? 5 : 11;
         for (int run = 0; run < runs; ++run) {
             QProcess child;
             child.start(program, {"--measure", file.path});
@@ -260,7 +328,7 @@ int measureAll(const QString &program)
         const double coldMs = median(cold);
         const double warmMs = median(warm);
         out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 (+%10)\n")
-                     .arg(file.format, -9)
+                     .arg(file.format, -11)
                      .arg(file.entries, 9)
                      .arg(QFileInfo(file.path).size() / 1024, 10)
                      .arg(coldMs, 10, 'f', 2)

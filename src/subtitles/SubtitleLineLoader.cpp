@@ -330,7 +330,7 @@ QString subtitleReadErrorText(SubtitleReadError error)
     case SubtitleReadError::NotRegularFile:
         return QStringLiteral("Subtitles not read: not a regular file");
     case SubtitleReadError::TooLarge:
-        return QStringLiteral("Subtitles not read: the file is larger than 64 MiB");
+        return QStringLiteral("Subtitles not read: the file is larger than 128 MiB");
     case SubtitleReadError::None:
     case SubtitleReadError::CannotRead:
         break;

@@ -30,7 +30,8 @@ enum class SubtitleReadError {
     TooLarge,       // over MaxSubtitleFileBytes: no subtitle file is that big
 };
 
-constexpr qint64 MaxSubtitleFileBytes = 64 * 1024 * 1024;
+// A film's subtitles take well under 1 MiB; a file of a million entries, 60 to 100 MiB.
+constexpr qint64 MaxSubtitleFileBytes = 128 * 1024 * 1024;
 
 // The program's own text for a refusal, untranslated (callers that show it translate it); empty
 // for None and CannotRead.

@@ -42,7 +42,7 @@ constexpr Entry sourceTexts[] = {
     {23, u"Version: %s"},
     {24, u"Language"},
     {45, u"Subtitles not read: not a regular file"},
-    {46, u"Subtitles not read: the file is larger than 64 MiB"},
+    {46, u"Subtitles not read: the file is larger than 128 MiB"},
     {47, u"A folder is not a film:"},
 };
 

@@ -276,7 +276,7 @@ private slots:
         QTest::newRow("folder") << "folder.srt" << SubtitleReadError::NotRegularFile;
         QTest::newRow("FIFO without writer") << "fifo.srt" << SubtitleReadError::NotRegularFile;
         QTest::newRow("device") << "/dev/zero" << SubtitleReadError::NotRegularFile;
-        QTest::newRow("over 64 MiB") << "big.srt" << SubtitleReadError::TooLarge;
+        QTest::newRow("over the limit") << "big.srt" << SubtitleReadError::TooLarge;
     }
     void refusedOrUnreadable()
     {
