@@ -10,7 +10,13 @@
 //                                        that is already mapped; print the milliseconds of both,
 //                                        the peak resident set before and after the first in KiB
 //                                        and the rows
+//   bench_subtitle_load --freeze FILE    open FILE's film (FILE with ".avi") through the open flow
+//                                        and print the longest time in ms that the event loop
+//                                        waited while the subtitles loaded, then the whole load
 
+#include "app/Settings.h"
+#include "playback/SubtitleSyncState.h"
+#include "subtitles/MediaOpener.h"
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLoading.h"
 #include "subtitles/SubtitleTrack.h"
@@ -22,6 +28,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+
+#include "ScriptedMediaControl.h"
 
 #include <iconv.h>
 #include <malloc.h>
@@ -284,6 +293,53 @@ int measure(const QString &path)
     return 0;
 }
 
+// The open flow as the window runs it, without the windows: while the subtitle file loads, a
+// timer of 1 ms measures how long the event loop (the window's thread) is kept from its work.
+int measureFreeze(const QString &subtitlePath)
+{
+    ScriptedMediaControl media;
+    SubtitleTrack track;
+    SubtitleSyncState sync;
+    Settings settings;
+    const bool available = true;
+    QTimer timerSubs;
+    QString pending = replaceExtension(subtitlePath, u".avi");
+    MediaOpener::Hooks hooks;
+    hooks.Translate = [](const QString &text) { return text; };
+    hooks.RenderSubtitlePane = [] {};
+    hooks.ResetSubtitleCursor = [&timerSubs] { timerSubs.start(100); };
+    hooks.subtitlePaneHeight = [] { return 50; };
+    hooks.setSubtitleButtonsEnabled = [](bool) {};
+    MediaOpener opener(media, track, sync, settings, available, timerSubs, pending, hooks);
+
+    QElapsedTimer whole;
+    QElapsedTimer sinceTick;
+    qint64 longestNs = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    QObject::connect(&opener, &MediaOpener::subtitlesLoaded, [&] {
+        // The turn of the loop that hands the rows over counts too.
+        QTimer::singleShot(0, [&] {
+            longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+            QCoreApplication::exit(0);
+        });
+    });
+    QTimer::singleShot(0, [&] {
+        whole.start();
+        sinceTick.start();
+        tick.start();
+        opener.B_OpenClick();
+    });
+    QCoreApplication::exec();
+    out() << double(longestNs) / 1e6 << ' ' << double(whole.nsecsElapsed()) / 1e6 << ' '
+          << track.count() << '\n';
+    return track.count() > 0 ? 0 : 1;
+}
+
 template <typename T>
 T median(QList<T> values)
 {
@@ -366,8 +422,10 @@ int main(int argc, char *argv[])
     }
     if (args.size() == 3 && args.at(1) == "--measure")
         return measure(args.at(2));
+    if (args.size() == 3 && args.at(1) == "--freeze")
+        return measureFreeze(args.at(2));
     if (args.size() == 1)
         return measureAll(QCoreApplication::applicationFilePath());
-    std::fprintf(stderr, "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE]\n");
+    std::fprintf(stderr, "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE | --freeze FILE]\n");
     return 2;
 }
