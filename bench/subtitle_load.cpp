@@ -352,11 +352,10 @@ int measureAll(const QString &program)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    out() << "Each figure is the median of 11 fresh processes (5 at 1,000,000 entries). first: the\n"
-             "one load the player\n"
-             "makes when a film is opened, the first in its process; again: a later load into\n"
-             "memory that is already mapped (the loader's own work, without the kernel's page\n"
-             "faults).\n\n"
+    out() << "Each figure is the median of 11 fresh processes (5 at 1,000,000 entries). first:\n"
+             "the one load the player makes when a film is opened, the first in its process;\n"
+             "again: a later load into memory that is already mapped (the loader's own work,\n"
+             "without the kernel's page faults).\n\n"
              "format        entries   file KiB   first ms   us/entry   again ms   us/entry     rows"
              "   peak RSS MiB (load)\n";
     for (const GeneratedFile &file : generate(dir.path())) {

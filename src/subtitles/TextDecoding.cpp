@@ -185,10 +185,13 @@ LegacyCharsetSample::~LegacyCharsetSample()
 
 void LegacyCharsetSample::feed(QByteArrayView line)
 {
-    if (isFull() || !m_detector->handle || m_detector->failed)
+    if (isFull())
         return;
     line.truncate(std::min(line.size(), m_sampleBytes - m_fed));
+    // Counted also when uchardet is out of the game, so that the sample still ends.
     m_fed += line.size() + 1;
+    if (!m_detector->handle || m_detector->failed)
+        return;
     if (uchardet_handle_data(m_detector->handle, line.data(), size_t(line.size())) != 0
         || uchardet_handle_data(m_detector->handle, "\n", 1) != 0)
         m_detector->failed = true;
