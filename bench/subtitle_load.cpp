@@ -1,6 +1,7 @@
 // Measures how long the player takes to load a subtitle file into a track (read, split, decode,
 // read rows) and how much memory that takes, for generated SubRip, ASS and SubViewer files of
-// 1,000, 10,000 and 100,000 entries.
+// 1,000, 10,000, 100,000 and 1,000,000 entries, and for SubRip files of Western and Cyrillic text
+// in UTF-8 and in their legacy code pages (Windows-1252, Windows-1251).
 //
 //   bench_subtitle_load                  generate the files in a temporary folder and measure each
 //   bench_subtitle_load --generate DIR   write the files to DIR, print their paths
@@ -9,7 +10,13 @@
 //                                        that is already mapped; print the milliseconds of both,
 //                                        the peak resident set before and after the first in KiB
 //                                        and the rows
+//   bench_subtitle_load --freeze FILE    open FILE's film (FILE with ".avi") through the open flow
+//                                        and print the longest time in ms that the event loop
+//                                        waited while the subtitles loaded, then the whole load
 
+#include "app/Settings.h"
+#include "playback/SubtitleSyncState.h"
+#include "subtitles/MediaOpener.h"
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLoading.h"
 #include "subtitles/SubtitleTrack.h"
@@ -21,7 +28,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
+#include "ScriptedMediaControl.h"
+
+#include <iconv.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -30,7 +41,7 @@
 
 namespace {
 
-constexpr int EntryCounts[] = {1000, 10000, 100000};
+constexpr int EntryCounts[] = {1000, 10000, 100000, 1000000};
 
 QTextStream &out()
 {
@@ -70,6 +81,66 @@ QString firstLine(int i)
 QString secondLine(int i)
 {
     return i % 3 == 0 ? QStringLiteral("- And then what happened?") : QString();
+}
+
+// Russian texts of about the same length; in UTF-8 each letter takes two bytes.
+QString cyrillicLine(int i)
+{
+    static const char *const texts[] = {
+        "Где ты был вчера?",
+        "Я же сказал, я был в кафе.",
+        "Надо уйти до темноты.",
+        "Не оглядывайся!",
+        "Ёлки зелёные, опять дождь."};
+    return QString::fromUtf8(texts[i % 5]);
+}
+
+// Text in a legacy code page through glibc's iconv, as an editor of that code page saves it.
+QByteArray encodeLegacy(const QString &text, const char *codePage)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray result(utf8.size(), Qt::Uninitialized);
+    iconv_t cd = iconv_open(codePage, "UTF-8");
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = size_t(utf8.size());
+    char *outPtr = result.data();
+    size_t outLeft = size_t(result.size());
+    if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
+        std::fprintf(stderr, "cannot encode in %s\n", codePage);
+        std::exit(1);
+    }
+    iconv_close(cd);
+    result.truncate(result.size() - qsizetype(outLeft));
+    return result;
+}
+
+QString subRipText(int entries, QString (*line1)(int))
+{
+    QString text;
+    for (int i = 0; i < entries; ++i) {
+        const qint64 start = qint64(i) * EntryStepCentiseconds;
+        text += QString::number(i + 1) + "\r\n" + srtTime(start) + " --> " + srtTime(start + EntryLengthCentiseconds)
+                + "\r\n" + (i % 5 == 0 ? "<i>" + line1(i) + "</i>" : line1(i)) + "\r\n";
+        if (!secondLine(i).isEmpty())
+            text += secondLine(i) + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+QByteArray makeWestern1252(int entries)
+{
+    return encodeLegacy(subRipText(entries, firstLine), "CP1252");
+}
+
+QByteArray makeCyrillicUtf8(int entries)
+{
+    return subRipText(entries, cyrillicLine).toUtf8();
+}
+
+QByteArray makeCyrillic1251(int entries)
+{
+    return encodeLegacy(subRipText(entries, cyrillicLine), "CP1251");
 }
 
 QByteArray makeSubRip(int entries)
@@ -140,11 +211,16 @@ QList<GeneratedFile> generate(const QString &folder)
             const char *format;
             const char *extension;
             QByteArray (*make)(int);
-        } kinds[] = {{"SubRip", "srt", makeSubRip}, {"ASS", "ass", makeAss},
-                     {"SubViewer", "sub", makeSubViewer}};
+            const char *suffix;
+        } kinds[] = {{"SubRip", "srt", makeSubRip, ""},
+                     {"ASS", "ass", makeAss, ""},
+                     {"SubViewer", "sub", makeSubViewer, ""},
+                     {"SRT cp1252", "srt", makeWestern1252, "-cp1252"},
+                     {"SRT ru UTF8", "srt", makeCyrillicUtf8, "-ru"},
+                     {"SRT cp1251", "srt", makeCyrillic1251, "-cp1251"}};
         for (const auto &kind : kinds) {
-            const QString path =
-                QDir(folder).filePath(QStringLiteral("bench%1.%2").arg(entries).arg(kind.extension));
+            const QString path = QDir(folder).filePath(
+                QStringLiteral("bench%1%2.%3").arg(entries).arg(kind.suffix, kind.extension));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(kind.make(entries)) < 0) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -217,6 +293,53 @@ int measure(const QString &path)
     return 0;
 }
 
+// The open flow as the window runs it, without the windows: while the subtitle file loads, a
+// timer of 1 ms measures how long the event loop (the window's thread) is kept from its work.
+int measureFreeze(const QString &subtitlePath)
+{
+    ScriptedMediaControl media;
+    SubtitleTrack track;
+    SubtitleSyncState sync;
+    Settings settings;
+    const bool available = true;
+    QTimer timerSubs;
+    QString pending = replaceExtension(subtitlePath, u".avi");
+    MediaOpener::Hooks hooks;
+    hooks.Translate = [](const QString &text) { return text; };
+    hooks.RenderSubtitlePane = [] {};
+    hooks.ResetSubtitleCursor = [&timerSubs] { timerSubs.start(100); };
+    hooks.subtitlePaneHeight = [] { return 50; };
+    hooks.setSubtitleButtonsEnabled = [](bool) {};
+    MediaOpener opener(media, track, sync, settings, available, timerSubs, pending, hooks);
+
+    QElapsedTimer whole;
+    QElapsedTimer sinceTick;
+    qint64 longestNs = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    QObject::connect(&opener, &MediaOpener::subtitlesLoaded, [&] {
+        // The turn of the loop that hands the rows over counts too.
+        QTimer::singleShot(0, [&] {
+            longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+            QCoreApplication::exit(0);
+        });
+    });
+    QTimer::singleShot(0, [&] {
+        whole.start();
+        sinceTick.start();
+        tick.start();
+        opener.B_OpenClick();
+    });
+    QCoreApplication::exec();
+    out() << double(longestNs) / 1e6 << ' ' << double(whole.nsecsElapsed()) / 1e6 << ' '
+          << track.count() << '\n';
+    return track.count() > 0 ? 0 : 1;
+}
+
 template <typename T>
 T median(QList<T> values)
 {
@@ -229,11 +352,11 @@ int measureAll(const QString &program)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    out() << "Each figure is the median of 11 fresh processes. first: the one load the player\n"
-             "makes when a film is opened, the first in its process; again: a later load into\n"
-             "memory that is already mapped (the loader's own work, without the kernel's page\n"
-             "faults).\n\n"
-             "format      entries   file KiB   first ms   us/entry   again ms   us/entry     rows"
+    out() << "Each figure is the median of 11 fresh processes (5 at 1,000,000 entries). first:\n"
+             "the one load the player makes when a film is opened, the first in its process;\n"
+             "again: a later load into memory that is already mapped (the loader's own work,\n"
+             "without the kernel's page faults).\n\n"
+             "format        entries   file KiB   first ms   us/entry   again ms   us/entry     rows"
              "   peak RSS MiB (load)\n";
     for (const GeneratedFile &file : generate(dir.path())) {
         QList<double> cold;
@@ -241,7 +364,7 @@ int measureAll(const QString &program)
         QList<double> peaks;
         QList<double> growths;
         QString rows;
-        const int runs = 11;
+        const int runs = file.entries >= 1000000 ? 5 : 11;
         for (int run = 0; run < runs; ++run) {
             QProcess child;
             child.start(program, {"--measure", file.path});
@@ -260,7 +383,7 @@ int measureAll(const QString &program)
         const double coldMs = median(cold);
         const double warmMs = median(warm);
         out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 (+%10)\n")
-                     .arg(file.format, -9)
+                     .arg(file.format, -11)
                      .arg(file.entries, 9)
                      .arg(QFileInfo(file.path).size() / 1024, 10)
                      .arg(coldMs, 10, 'f', 2)
@@ -298,8 +421,10 @@ int main(int argc, char *argv[])
     }
     if (args.size() == 3 && args.at(1) == "--measure")
         return measure(args.at(2));
+    if (args.size() == 3 && args.at(1) == "--freeze")
+        return measureFreeze(args.at(2));
     if (args.size() == 1)
         return measureAll(QCoreApplication::applicationFilePath());
-    std::fprintf(stderr, "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE]\n");
+    std::fprintf(stderr, "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE | --freeze FILE]\n");
     return 2;
 }

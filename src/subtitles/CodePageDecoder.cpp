@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -126,6 +127,23 @@ QString CodePageDecoder::decode(QByteArrayView bytes)
         return out;
     }
     return decodeWithIconv(bytes);
+}
+
+QChar *CodePageDecoder::decodeInto(QByteArrayView bytes, QChar *out, qsizetype room)
+{
+    if (m_hasTable) {
+        if (bytes.size() > room)
+            return nullptr;
+        char16_t *to = reinterpret_cast<char16_t *>(out);
+        for (const char c : bytes)
+            *to++ = m_table[static_cast<unsigned char>(c)];
+        return reinterpret_cast<QChar *>(to);
+    }
+    const QString text = decodeWithIconv(bytes);
+    if (text.size() > room)
+        return nullptr;
+    std::copy(text.cbegin(), text.cend(), out);
+    return out + text.size();
 }
 
 QString CodePageDecoder::decodeWithIconv(QByteArrayView bytes)

@@ -25,6 +25,10 @@ public:
     QByteArray encoding() const { return m_encoding; }
 
     QString decode(QByteArrayView bytes);
+    // The same, written to out, which has room for room characters; returns the end of what it
+    // wrote, or nullptr (out then holds garbage) when the text needs more room. A single-byte
+    // code page needs one character per byte, and no code page more.
+    QChar *decodeInto(QByteArrayView bytes, QChar *out, qsizetype room);
 
     // The iconv name of a Windows code page (1252 → "CP1252", 936 → "GBK", ...).
     static QByteArray iconvNameForCodePage(int windowsCodePage);

@@ -1,9 +1,11 @@
 #include "subtitles/SidecarFinder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -13,12 +15,52 @@ struct SubtitleExtension
     SubtitleFormat format;
 };
 
-constexpr std::array<SubtitleExtension, 4> Extensions{{
+constexpr std::array<SubtitleExtension, 5> Extensions{{
     {u".srt", SubtitleFormat::SubRip},
     {u".ass", SubtitleFormat::SsaAss},
     {u".ssa", SubtitleFormat::SsaAss},
     {u".sub", SubtitleFormat::SubViewer},
+    {u".vtt", SubtitleFormat::WebVtt},
 }};
+
+// Languages as their language files are named (the native name and the English one) and as
+// subtitle files are tagged: ISO 639-1, 639-2/T and 639-2/B codes.
+struct LanguageNames
+{
+    const char16_t *names; // separated by '|'; the first tags are the codes
+};
+
+constexpr LanguageNames Languages[] = {
+    {u"en|eng|english"},
+    {u"it|ita|italian|italiano"},
+    {u"de|deu|ger|german|deutsch"},
+    {u"fr|fra|fre|french|français|francais"},
+    {u"ru|rus|russian|русский"},
+    {u"es|spa|spanish|español|espanol"},
+    {u"pt|por|portuguese|português|portugues"},
+    {u"nl|nld|dut|dutch|nederlands"},
+    {u"pl|pol|polish|polski"},
+    {u"cs|ces|cze|czech|čeština|cestina"},
+    {u"sk|slk|slo|slovak|slovenčina"},
+    {u"hu|hun|hungarian|magyar"},
+    {u"ro|ron|rum|romanian|română|romana"},
+    {u"hr|hrv|croatian|hrvatski"},
+    {u"sr|srp|serbian|srpski|српски"},
+    {u"sl|slv|slovenian|slovenščina"},
+    {u"bg|bul|bulgarian|български"},
+    {u"uk|ukr|ukrainian|українська"},
+    {u"el|ell|gre|greek|ελληνικά"},
+    {u"tr|tur|turkish|türkçe|turkce"},
+    {u"sv|swe|swedish|svenska"},
+    {u"da|dan|danish|dansk"},
+    {u"no|nor|nb|nob|norwegian|norsk"},
+    {u"fi|fin|finnish|suomi"},
+    {u"he|heb|hebrew|עברית"},
+    {u"ar|ara|arabic|العربية"},
+    {u"ja|jpn|japanese|日本語"},
+    {u"zh|zho|chi|chinese|中文"},
+    {u"ko|kor|korean|한국어"},
+};
 
 qsizetype lastSeparator(const QString &path)
 {
@@ -36,6 +78,50 @@ qsizetype extensionDot(const QString &path)
     return dot > lastSeparator(path) ? dot : -1;
 }
 
+// A name counts unless it is a folder (or names nothing).
+bool isCandidate(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+// The index of extension among Extensions, ignoring case; -1 for none.
+int extensionIndex(QStringView extension)
+{
+    for (size_t i = 0; i < Extensions.size(); ++i) {
+        if (extension.compare(Extensions[i].extension, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+// A language tag is short and plain: letters, digits, "-" and "_" (en, eng, pt-BR, en_US).
+bool isLanguageTag(QStringView tag)
+{
+    if (tag.isEmpty() || tag.size() > 16)
+        return false;
+    return std::all_of(tag.begin(), tag.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'-' || c == u'_';
+    });
+}
+
+// Whether tag names one of the languages in names: "en", "EN", "en-US" and "english" name
+// English.
+bool tagNames(QStringView tag, const QStringList &names)
+{
+    if (names.isEmpty())
+        return false;
+    qsizetype cut = tag.size();
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        if (tag[i] == u'-' || tag[i] == u'_') {
+            cut = i;
+            break;
+        }
+    }
+    const QString primary = tag.first(cut).toString().toLower();
+    return names.contains(primary);
+}
+
 } // namespace
 
 QString replaceExtension(const QString &path, QStringView newExtension)
@@ -46,14 +132,84 @@ QString replaceExtension(const QString &path, QStringView newExtension)
     return result;
 }
 
-std::optional<SidecarFile> findSidecar(const QString &mediaPath)
+QString firstSidecarName(const QString &mediaPath)
+{
+    const QString path = replaceExtension(mediaPath, Extensions.front().extension);
+    return path.mid(lastSeparator(path) + 1);
+}
+
+QStringList languageTags(const QString &language)
+{
+    const QString wanted = language.trimmed().toLower();
+    if (wanted.isEmpty())
+        return {};
+    for (const LanguageNames &entry : Languages) {
+        const QStringList names = QString::fromUtf16(entry.names).split(u'|');
+        if (names.contains(wanted))
+            return names;
+    }
+    return {};
+}
+
+std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &language)
 {
     for (const SubtitleExtension &candidate : Extensions) {
         const QString path = replaceExtension(mediaPath, candidate.extension);
-        // A folder that happens to carry the name is no subtitle file.
-        if (QFileInfo(path).isFile())
+        if (isCandidate(path))
             return SidecarFile{path, candidate.format};
     }
+
+    // The folder is listed once for the names in other case and the tagged names.
+    const QString base = replaceExtension(mediaPath, u"");
+    const qsizetype separator = lastSeparator(base);
+    const QString folder = separator < 0 ? QStringLiteral(".") : base.left(separator + 1);
+    const QString baseName = base.mid(separator + 1);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                               QDir::Name);
+    auto pathOf = [&](const QString &entry) {
+        return separator < 0 ? entry : base.left(separator + 1) + entry;
+    };
+
+    // Names in other case: the first in each extension's turn, in the listing's order.
+    for (size_t i = 0; i < Extensions.size(); ++i) {
+        const QString wanted = baseName + Extensions[i].extension.toString();
+        for (const QString &entry : entries) {
+            if (entry.compare(wanted, Qt::CaseInsensitive) == 0 && isCandidate(pathOf(entry)))
+                return SidecarFile{pathOf(entry), Extensions[i].format};
+        }
+    }
+
+    // Tagged names: base "." tag extension.
+    const QStringList ownTags = languageTags(language);
+    const QStringList englishTags = languageTags(QStringLiteral("English"));
+    struct Tagged
+    {
+        int rank;        // 0 the current language, 1 English, 2 any other
+        QString tag;     // lower case, for the alphabetical order
+        int extension;   // index in Extensions
+        QString entry;
+    };
+    std::optional<Tagged> best;
+    auto key = [](const Tagged &t) { return std::tie(t.rank, t.tag, t.extension, t.entry); };
+    for (const QString &entry : entries) {
+        if (entry.size() <= baseName.size() + 1
+            || !entry.startsWith(baseName, Qt::CaseInsensitive) || entry[baseName.size()] != u'.')
+            continue;
+        const qsizetype dot = entry.lastIndexOf(u'.');
+        if (dot <= baseName.size())
+            continue;
+        const int extension = extensionIndex(QStringView(entry).sliced(dot));
+        const QStringView tag = QStringView(entry).sliced(baseName.size() + 1, dot - baseName.size() - 1);
+        if (extension < 0 || !isLanguageTag(tag))
+            continue;
+        Tagged found{tagNames(tag, ownTags) ? 0 : tagNames(tag, englishTags) ? 1 : 2,
+                     tag.toString().toLower(), extension, entry};
+        if ((!best || key(found) < key(*best)) && isCandidate(pathOf(entry)))
+            best = std::move(found);
+    }
+    if (best)
+        return SidecarFile{pathOf(best->entry), Extensions[size_t(best->extension)].format};
     return std::nullopt;
 }
 

@@ -3,12 +3,19 @@
 #include "subtitles/SubtitleFormat.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// Finding the subtitle file that belongs to a media file: the same name with ".srt", ".ass",
-// ".ssa" or ".sub", tried in this order in the media file's folder; the first that exists
-// wins. Called by the open flow and --print-track; any thread (it only asks the file system).
+// Finding the subtitle file that belongs to a media file, in its folder:
+// 1. the same name with ".srt", ".ass", ".ssa", ".sub" or ".vtt", tried in this order;
+// 2. when none of these exists, the same names whatever the case of their letters
+//    (film.SRT, FILM.srt), in the same order: files copied from Windows keep such names;
+// 3. then language-tagged names, film.<tag>.<extension>: first a tag of the current language,
+//    then English, then the other tags alphabetically; extensions in the order above.
+// A folder carrying such a name is skipped; any other entry counts, so that the loader can
+// refuse what is not a regular file with its own message. Called by the open flow and
+// --print-track; any thread (it only asks the file system).
 
 struct SidecarFile
 {
@@ -21,8 +28,18 @@ struct SidecarFile
 // with the dot.
 QString replaceExtension(const QString &path, QStringView newExtension);
 
-std::optional<SidecarFile> findSidecar(const QString &mediaPath);
+// language: the name of the current language as its language file is named ("English",
+// "Italiano", "Deutsch", ...); empty when none is known.
+std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &language = QString());
+
+// The file name (without folder) of the first sidecar looked for: what the player tells the user
+// it did not find.
+QString firstSidecarName(const QString &mediaPath);
+
+// The tags that name a language in file names: its ISO 639-1 and 639-2 codes and its names, in
+// lower case ("en", "eng", "english" for "English"); empty for a language it does not know.
+QStringList languageTags(const QString &language);
 
 // The format of a file named as a subtitle file, by its extension as written (".srt", ".ass",
-// ".ssa", ".sub"; case counts); std::nullopt for any other name.
+// ".ssa", ".sub", ".vtt"; case counts); std::nullopt for any other name.
 std::optional<SubtitleFormat> formatForSubtitleFile(const QString &path);

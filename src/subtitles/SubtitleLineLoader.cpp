@@ -6,6 +6,7 @@
 #include "subtitles/TextDecoding.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QList>
 #include <QStringDecoder>
 
@@ -15,6 +16,10 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,16 +60,19 @@ qsizetype indexOfLineBreak(QByteArrayView bytes, qsizetype from)
 }
 
 // Splits bytes that arrive in pieces into lines by the splitting rules, and decodes each line
-// that is well-formed UTF-8 at once, straight into a buffer that the lines share; the other
-// lines keep their bytes until the file's legacy code page is known.
+// that is well-formed UTF-8 at once, straight into a buffer that the lines share. The other
+// lines go to the code-page sample and keep their bytes only until the sample has named the
+// file's legacy code page; from then on they are decoded at once into the same buffer, so that
+// a legacy file costs about what a UTF-8 file costs.
 class LineCollector
 {
 public:
     // textBytes: the size of the text, or a guess. A line takes no more characters than it has
     // bytes, and its terminator no more than its line break, so a buffer of textBytes + 1
     // characters holds every line of the text.
-    LineCollector(qsizetype expectedLines, qsizetype textBytes)
+    LineCollector(qsizetype expectedLines, qsizetype textBytes, int fallbackCodePage)
         : m_text(textBytes + 1)
+        , m_fallbackCodePage(fallbackCodePage)
     {
         m_lines.reserve(expectedLines);
         HugePages::advise(m_lines.constData(), m_lines.capacity() * qsizetype(sizeof(QString)));
@@ -80,7 +88,6 @@ public:
                 ended = true;
             }
         }
-        m_textBytes += piece.size();
 
         qsizetype start = 0;
         if (m_lfBelongsToCr && !piece.isEmpty() && piece.front() == '\n')
@@ -117,18 +124,10 @@ public:
         m_partial.clear();
     }
 
-    // Bytes of the text before the zero byte that ended it, byte-order mark included.
-    qsizetype textBytes() const { return m_textBytes; }
-    bool hasLegacyLines() const { return !m_legacyLines.isEmpty(); }
-
-    SubtitleLines takeLines(const QByteArray &legacyEncoding)
+    SubtitleLines takeLines()
     {
-        if (!m_legacyLines.isEmpty()) {
-            CodePageDecoder decoder(legacyEncoding);
-            for (const auto &[index, bytes] : std::as_const(m_legacyLines))
-                m_lines[index] = decoder.decode(bytes);
-            m_legacyLines.clear();
-        }
+        if (!m_legacyLines.isEmpty())
+            settleCodePage();
         // The list was reserved from a guess. It is not squeezed: its excess was never touched,
         // so it costs address space only, and squeezing would copy the list into fresh memory.
         return std::move(m_lines);
@@ -137,7 +136,7 @@ public:
 private:
     void addLine(QByteArrayView line)
     {
-        if (m_lines.isEmpty() && m_legacyLines.isEmpty() && line.startsWith(Utf8Mark))
+        if (m_lines.isEmpty() && line.startsWith(Utf8Mark))
             line = line.sliced(Utf8Mark.size());
         // A UTF-8 line drops one byte-order mark at its start, as a file joined from two
         // files with marks has one at the start of a later line.
@@ -146,53 +145,105 @@ private:
         if (const QChar *end = TextDecoding::decodeWellFormedUtf8(utf8, text)) {
             // An empty line (every blank line between blocks) needs no place in the buffer.
             m_lines.append(end == text ? QString() : m_text.commit(end - text));
+        } else if (m_decoder) {
+            m_lines.append(decodeLegacy(line));
         } else {
+            m_sample.feed(line);
             m_legacyLines.append({m_lines.size(), line.toByteArray()});
             m_lines.append(QString());
+            if (m_sample.isFull())
+                settleCodePage();
         }
+    }
+
+    // The sample has said what it can: the code page is fixed, and the lines kept so far are
+    // decoded in it.
+    void settleCodePage()
+    {
+        QByteArray encoding = m_sample.result();
+        if (encoding.isEmpty())
+            encoding = CodePageDecoder::iconvNameForCodePage(m_fallbackCodePage);
+        m_decoder.emplace(encoding);
+        for (const auto &[index, bytes] : std::as_const(m_legacyLines))
+            m_lines[index] = decodeLegacy(bytes);
+        m_legacyLines.clear();
+        m_legacyLines.squeeze();
+    }
+
+    QString decodeLegacy(QByteArrayView line)
+    {
+        QChar *const text = m_text.reserve(line.size());
+        if (const QChar *end = m_decoder->decodeInto(line, text, line.size()))
+            return end == text ? QString() : m_text.commit(end - text);
+        return m_decoder->decode(line);
     }
 
     SharedTextArena m_text;
     SubtitleLines m_lines;
-    QList<std::pair<qsizetype, QByteArray>> m_legacyLines;
+    int m_fallbackCodePage;
+    TextDecoding::LegacyCharsetSample m_sample;
+    std::optional<CodePageDecoder> m_decoder; // once the legacy code page is known
+    QList<std::pair<qsizetype, QByteArray>> m_legacyLines; // kept until then
     QByteArray m_partial;        // the unfinished last line of the pieces so far
     bool m_lfBelongsToCr = false; // the last piece ended in CR: an LF first in the next is its pair
-    qsizetype m_textBytes = 0;
 };
 
-// The code page of lines that are not UTF-8: uchardet's answer about the file's text when it
-// names a legacy code page, else the caller's.
-QByteArray legacyEncoding(QByteArrayView text, int fallbackCodePage)
+// Text in UTF-32 or UTF-16: by its byte-order mark, or, for UTF-16 without one, by its zero
+// bytes. Subtitle text is full of digits, spaces and punctuation, so in UTF-16 many units have
+// a zero high byte; UTF-8 and legacy text have no zero byte at all before their end.
+struct WideText
 {
-    QByteArray encoding = TextDecoding::detectLegacyCharset(text);
-    if (encoding.isEmpty())
-        encoding = CodePageDecoder::iconvNameForCodePage(fallbackCodePage);
-    return encoding;
-}
+    QStringDecoder::Encoding encoding;
+    qsizetype markBytes;
+    qsizetype unitBytes;
+};
 
-std::optional<QStringDecoder::Encoding> utf16Mark(QByteArrayView bytes)
+std::optional<WideText> wideText(QByteArrayView head)
 {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder::Utf16BE;
+    if (head.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+        return WideText{QStringDecoder::Utf32LE, 4, 4};
+    if (head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return WideText{QStringDecoder::Utf32BE, 4, 4};
+    if (head.startsWith("\xFF\xFE"))
+        return WideText{QStringDecoder::Utf16LE, 2, 2};
+    if (head.startsWith("\xFE\xFF"))
+        return WideText{QStringDecoder::Utf16BE, 2, 2};
+
+    // Without a mark: among the first units, at least a quarter have a zero byte on the same
+    // side and (almost) none on the other; a first unit of two zero bytes is an empty text.
+    constexpr qsizetype SampleUnits = 512;
+    const qsizetype units = std::min(head.size() / 2, SampleUnits);
+    if (units < 2 || (head[0] == 0 && head[1] == 0))
+        return std::nullopt;
+    qsizetype zeroLow = 0;
+    qsizetype zeroHigh = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        zeroLow += head[2 * i] == 0;
+        zeroHigh += head[2 * i + 1] == 0;
+    }
+    // A few zeros make no UTF-16: a zero byte also ends a short UTF-8 text.
+    constexpr qsizetype MinimumZeros = 4;
+    if (zeroHigh >= MinimumZeros && zeroHigh * 4 >= units && zeroLow * 16 <= zeroHigh)
+        return WideText{QStringDecoder::Utf16LE, 0, 2};
+    if (zeroLow >= MinimumZeros && zeroLow * 4 >= units && zeroHigh * 16 <= zeroLow)
+        return WideText{QStringDecoder::Utf16BE, 0, 2};
     return std::nullopt;
 }
 
-SubtitleLines decodeUtf16(QByteArrayView bytes, QStringDecoder::Encoding encoding)
+SubtitleLines decodeWide(QByteArrayView bytes, const WideText &form)
 {
-    // Drop the byte-order mark, then stop at the first zero unit (two zero bytes on an even
-    // offset) and at an odd last byte, which cannot make a unit.
-    QByteArrayView units = bytes.sliced(2);
-    units.truncate(units.size() & ~qsizetype(1));
-    for (qsizetype i = 0; i < units.size(); i += 2) {
-        if (units[i] == 0 && units[i + 1] == 0) {
+    // Drop the byte-order mark, then stop at the first zero unit and at a cut-off last unit.
+    QByteArrayView units = bytes.sliced(form.markBytes);
+    units.truncate(units.size() - units.size() % form.unitBytes);
+    for (qsizetype i = 0; i < units.size(); i += form.unitBytes) {
+        if (std::all_of(units.begin() + i, units.begin() + i + form.unitBytes,
+                        [](char b) { return b == 0; })) {
             units.truncate(i);
             break;
         }
     }
     // The mark is already gone; a second one is text and stays.
-    QStringDecoder decoder(encoding,
+    QStringDecoder decoder(form.encoding,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(units);
 
@@ -227,70 +278,123 @@ qint64 readPiece(QFile &file, char *buffer, qint64 size)
     return total;
 }
 
+// Opens path for reading when it is a regular file of at most MaxSubtitleFileBytes. The file is
+// opened without waiting (a FIFO without a writer would block an ordinary open) and looked at
+// through the open descriptor, so nothing can swap it between the look and the read.
+SubtitleReadError openRegularFile(const QString &path, QFile &file, qint64 &size)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        // The reason in the system's words, as QFile gives it.
+        file.open(QIODevice::ReadOnly);
+        return SubtitleReadError::CannotRead;
+    }
+    struct stat info;
+    SubtitleReadError error = SubtitleReadError::None;
+    if (::fstat(fd, &info) != 0)
+        error = SubtitleReadError::CannotRead;
+    else if (!S_ISREG(info.st_mode))
+        error = SubtitleReadError::NotRegularFile;
+    else if (info.st_size > MaxSubtitleFileBytes)
+        error = SubtitleReadError::TooLarge;
+    if (error == SubtitleReadError::None) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+            || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            error = SubtitleReadError::CannotRead;
+        else
+            size = info.st_size;
+    }
+    if (!file.isOpen())
+        ::close(fd);
+    return error;
+}
+
 } // namespace
 
 SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, int fallbackCodePage)
 {
-    if (const auto encoding = utf16Mark(bytes))
-        return decodeUtf16(bytes, *encoding);
+    if (const std::optional<WideText> form = wideText(bytes))
+        return decodeWide(bytes, *form);
 
-    LineCollector collector(bytes.count('\n') + 1, bytes.size());
+    LineCollector collector(bytes.count('\n') + 1, bytes.size(), fallbackCodePage);
     collector.feed(bytes);
     collector.finish();
-    if (!collector.hasLegacyLines())
-        return collector.takeLines(QByteArray());
-    return collector.takeLines(legacyEncoding(bytes.first(collector.textBytes()), fallbackCodePage));
+    return collector.takeLines();
+}
+
+QString subtitleReadErrorText(SubtitleReadError error)
+{
+    switch (error) {
+    case SubtitleReadError::NotRegularFile:
+        return QStringLiteral("Subtitles not read: not a regular file");
+    case SubtitleReadError::TooLarge:
+        return QStringLiteral("Subtitles not read: the file is larger than 128 MiB");
+    case SubtitleReadError::None:
+    case SubtitleReadError::CannotRead:
+        break;
+    }
+    return QString();
 }
 
 bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCodePage,
-                       QString *errorText)
+                       QString *errorText, SubtitleReadError *error)
 {
-    QFile file(path);
-    auto fail = [&file, errorText] {
-        if (errorText)
-            *errorText = file.errorString();
+    QFile file;
+    file.setFileName(path);
+    auto fail = [&file, errorText, error](SubtitleReadError kind) {
+        if (errorText) {
+            *errorText = kind == SubtitleReadError::CannotRead ? file.errorString()
+                                                               : subtitleReadErrorText(kind);
+        }
+        if (error)
+            *error = kind;
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return fail();
+    qint64 fileSize = 0;
+    if (const SubtitleReadError refused = openRegularFile(path, file, fileSize);
+        refused != SubtitleReadError::None)
+        return fail(refused);
+    // The file may grow while it is read; what passes the limit is refused all the same.
+    qint64 total = 0;
+    auto readNext = [&](QByteArray &piece) -> qint64 {
+        const qint64 n = readPiece(file, piece.data(), PieceBytes);
+        total += std::max<qint64>(n, 0);
+        return n;
+    };
 
     QByteArray piece(PieceBytes, Qt::Uninitialized);
-    qint64 size = readPiece(file, piece.data(), PieceBytes);
+    qint64 size = readNext(piece);
     if (size < 0)
-        return fail();
-    if (utf16Mark(QByteArrayView(piece.constData(), size))) {
-        // UTF-16 files are decoded whole; they are rare and not large.
+        return fail(SubtitleReadError::CannotRead);
+    if (wideText(QByteArrayView(piece.constData(), size))) {
+        // Wide text is decoded whole; it is rare, and the file is not larger than the limit.
         piece.truncate(size);
-        piece.append(file.readAll());
-        if (file.error() != QFileDevice::NoError)
-            return fail();
+        while (size > 0) {
+            QByteArray more(PieceBytes, Qt::Uninitialized);
+            size = readNext(more);
+            if (size < 0)
+                return fail(SubtitleReadError::CannotRead);
+            if (total > MaxSubtitleFileBytes)
+                return fail(SubtitleReadError::TooLarge);
+            piece.append(more.constData(), size);
+        }
         lines = decodeSubtitleBytes(piece, fallbackCodePage);
         return true;
     }
 
     // About one line in 16 bytes: the list is then made once, big enough for a typical file; any
-    // excess is address space only. A huge file that is no subtitle file at all must not reserve
-    // gigabytes, hence the cap.
-    constexpr qint64 MaxReservedLines = 1 << 20;
-    LineCollector collector(qsizetype(std::min(file.size() / 16 + 16, MaxReservedLines)),
-                            qsizetype(file.size()));
+    // excess is address space only.
+    LineCollector collector(qsizetype(fileSize / 16 + 16), qsizetype(fileSize), fallbackCodePage);
     while (size > 0 && collector.feed(QByteArrayView(piece.constData(), size))) {
-        size = readPiece(file, piece.data(), PieceBytes);
+        size = readNext(piece);
         if (size < 0)
-            return fail();
+            return fail(SubtitleReadError::CannotRead);
+        if (total > MaxSubtitleFileBytes)
+            return fail(SubtitleReadError::TooLarge);
     }
     collector.finish();
-    if (!collector.hasLegacyLines()) {
-        lines = collector.takeLines(QByteArray());
-        return true;
-    }
-
-    // Some line is not UTF-8: ask uchardet about the whole text once.
-    if (!file.seek(0))
-        return fail();
-    const QByteArray text = file.read(collector.textBytes());
-    if (file.error() != QFileDevice::NoError)
-        return fail();
-    lines = collector.takeLines(legacyEncoding(text, fallbackCodePage));
+    lines = collector.takeLines();
     return true;
 }

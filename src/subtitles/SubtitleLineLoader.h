@@ -12,15 +12,34 @@
 // LF CR therefore gives an empty line between; a last line without a break counts, a break at
 // the very end adds no empty line.
 //
-// Decoding keeps every character: a file with a UTF-16 byte-order mark is read as UTF-16; else
-// a leading UTF-8 byte-order mark is dropped, each well-formed UTF-8 line is read as UTF-8, and
-// any other line in the file's legacy code page. That code page is asked of uchardet once per
-// file; when it names no legacy code page that iconv knows, fallbackCodePage (the Windows code
-// page of the current language) is used.
+// Decoding keeps every character: a file with a UTF-32 or UTF-16 byte-order mark is read as
+// such, and so is a file whose first bytes have the zero bytes of UTF-16 text without a mark;
+// else a leading UTF-8 byte-order mark is dropped, each well-formed UTF-8 line is read as UTF-8,
+// and any other line in the file's legacy code page. That code page is asked of uchardet once
+// per file, about the first 64 KiB of the lines that are not UTF-8; when it names no legacy code
+// page that iconv knows, fallbackCodePage (the Windows code page of the current language) is
+// used.
 
 SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, int fallbackCodePage = 1252);
 
-// Replaces lines with the decoded lines of the file. When the file cannot be read, returns false,
-// leaves lines untouched and, if errorText is given, puts the reason there.
+// Why a subtitle file was not read.
+enum class SubtitleReadError {
+    None,
+    CannotRead,     // the system's reason says why
+    NotRegularFile, // a folder, a FIFO, a device: it could block or never end
+    TooLarge,       // over MaxSubtitleFileBytes: no subtitle file is that big
+};
+
+// A film's subtitles take well under 1 MiB; a file of a million entries, 60 to 100 MiB.
+constexpr qint64 MaxSubtitleFileBytes = 128 * 1024 * 1024;
+
+// The program's own text for a refusal, untranslated (callers that show it translate it); empty
+// for None and CannotRead.
+QString subtitleReadErrorText(SubtitleReadError error);
+
+// Replaces lines with the decoded lines of the file. A file that is not a regular file is
+// refused before it is opened for reading, so a FIFO without a writer returns at once; so is a
+// file over MaxSubtitleFileBytes. When the file is refused or cannot be read, returns false,
+// leaves lines untouched and, if given, puts the reason in errorText and its kind in error.
 bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCodePage = 1252,
-                       QString *errorText = nullptr);
+                       QString *errorText = nullptr, SubtitleReadError *error = nullptr);

@@ -6,9 +6,10 @@
 #include "subtitles/SubtitleLineLoader.h"
 
 bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines &lines,
-                      SubtitleTrack &track, int fallbackCodePage, QString *errorText)
+                      SubtitleTrack &track, int fallbackCodePage, QString *errorText,
+                      SubtitleReadError *error)
 {
-    if (!loadSubtitleLines(path, lines, fallbackCodePage, errorText))
+    if (!loadSubtitleLines(path, lines, fallbackCodePage, errorText, error))
         return false;
     switch (format) {
     case SubtitleFormat::SubRip:
@@ -19,6 +20,9 @@ bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines 
         break;
     case SubtitleFormat::SubViewer:
         readSubViewer(lines, track);
+        break;
+    case SubtitleFormat::WebVtt:
+        // No reader of its own yet: its lines are read, and it gives no rows.
         break;
     }
     return true;

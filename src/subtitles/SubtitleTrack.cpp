@@ -85,6 +85,20 @@ void SubtitleTrack::appendRows(SubtitleRowBatch &&rows)
     endInsertRows();
 }
 
+void SubtitleTrack::takeRowsFrom(SubtitleTrack &other)
+{
+    if (&other == this || other.m_rows.empty())
+        return;
+    SubtitleRowBatch batch;
+    other.beginResetModel();
+    batch.m_rows = std::move(other.m_rows);
+    batch.m_buffers = std::move(other.m_buffers);
+    other.m_rows = PackedSubtitleRows();
+    other.m_buffers.clear();
+    other.endResetModel();
+    appendRows(std::move(batch));
+}
+
 void SubtitleTrack::clear()
 {
     if (m_rows.empty())

@@ -22,7 +22,8 @@ struct SubtitleRow
 //
 // Rows are only appended (by the readers) and cleared all at once (when a film is opened).
 // Consumers read cells by row index; a missing row or cell yields std::nullopt, which they
-// treat like a time that does not convert. GUI thread only.
+// treat like a time that does not convert. GUI thread only, but for a track that no view
+// shows: the opener fills one on its loading thread and hands the rows over (takeRowsFrom).
 //
 // A row is stored as the places of its cells in a few big text buffers, mostly the buffers that
 // the loaded lines share (SharedText), so that a track of 100,000 rows costs one block of rows
@@ -50,6 +51,9 @@ public:
     void appendRows(QList<SubtitleRow> rows);
     // The readers' way: the rows point into the buffers of the loaded lines.
     void appendRows(SubtitleRowBatch &&rows);
+    // Moves every row of other to the end of this track, other left empty; nothing is copied.
+    // A track filled on a loading thread is handed over this way on the GUI thread.
+    void takeRowsFrom(SubtitleTrack &other);
     void clear();
 
     // Column captions as the list window shows them (translated by the list window).

@@ -4,6 +4,7 @@
 
 #include <uchardet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -125,6 +126,25 @@ QChar *decodeWellFormedUtf8(QByteArrayView bytes, QChar *out)
     return reinterpret_cast<QChar *>(walkUtf8<true>(bytes, reinterpret_cast<char16_t *>(out)));
 }
 
+namespace {
+
+// uchardet's answer as the iconv name of a legacy code page, or empty.
+QByteArray legacyCharsetName(QByteArray name)
+{
+    name = name.toUpper();
+    if (name.isEmpty() || name == "ASCII" || name.startsWith("UTF-") || name.startsWith("UTF8")
+        || name.startsWith("UTF16") || name.startsWith("UTF32")
+        || name.startsWith("X-ISO-10646-UCS-4")) // UTF-32 in unusual byte orders
+        return QByteArray();
+    if (name == "ISO-8859-1")
+        name = QByteArrayLiteral("WINDOWS-1252");
+    if (!CodePageDecoder::isKnownEncoding(name))
+        return QByteArray();
+    return name;
+}
+
+} // namespace
+
 QByteArray detectLegacyCharset(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
@@ -135,19 +155,56 @@ QByteArray detectLegacyCharset(QByteArrayView bytes)
     QByteArray name;
     if (uchardet_handle_data(detector, bytes.data(), size_t(bytes.size())) == 0) {
         uchardet_data_end(detector);
-        name = QByteArray(uchardet_get_charset(detector)).toUpper();
+        name = QByteArray(uchardet_get_charset(detector));
     }
     uchardet_delete(detector);
+    return legacyCharsetName(name);
+}
 
-    if (name.isEmpty() || name == "ASCII" || name.startsWith("UTF-") || name.startsWith("UTF8")
-        || name.startsWith("UTF16") || name.startsWith("UTF32")
-        || name.startsWith("X-ISO-10646-UCS-4")) // UTF-32 in unusual byte orders
+struct LegacyCharsetSample::Detector
+{
+    uchardet_t handle = uchardet_new();
+    bool failed = false;
+    ~Detector()
+    {
+        if (handle)
+            uchardet_delete(handle);
+    }
+};
+
+LegacyCharsetSample::LegacyCharsetSample(qsizetype sampleBytes)
+    : m_detector(new Detector)
+    , m_sampleBytes(sampleBytes)
+{
+}
+
+LegacyCharsetSample::~LegacyCharsetSample()
+{
+    delete m_detector;
+}
+
+void LegacyCharsetSample::feed(QByteArrayView line)
+{
+    if (isFull())
+        return;
+    line.truncate(std::min(line.size(), m_sampleBytes - m_fed));
+    // Counted also when uchardet is out of the game, so that the sample still ends.
+    m_fed += line.size() + 1;
+    if (!m_detector->handle || m_detector->failed)
+        return;
+    if (uchardet_handle_data(m_detector->handle, line.data(), size_t(line.size())) != 0
+        || uchardet_handle_data(m_detector->handle, "\n", 1) != 0)
+        m_detector->failed = true;
+}
+
+QByteArray LegacyCharsetSample::result()
+{
+    if (!m_detector->handle || m_detector->failed || m_fed == 0)
         return QByteArray();
-    if (name == "ISO-8859-1")
-        name = QByteArrayLiteral("WINDOWS-1252");
-    if (!CodePageDecoder::isKnownEncoding(name))
-        return QByteArray();
-    return name;
+    uchardet_data_end(m_detector->handle);
+    const QByteArray name(uchardet_get_charset(m_detector->handle));
+    m_fed = m_sampleBytes; // ended: nothing more is fed
+    return legacyCharsetName(name);
 }
 
 } // namespace TextDecoding

@@ -34,4 +34,32 @@ QChar *decodeWellFormedUtf8(QByteArrayView bytes, QChar *out);
 // ISO-8859-1 is answered as WINDOWS-1252, its superset.
 QByteArray detectLegacyCharset(QByteArrayView bytes);
 
+// Asks uchardet about a sample fed piece by piece (the lines of a subtitle file that are not
+// UTF-8), up to sampleBytes: the first 64 KiB name a file's code page as well as all of it, in a
+// fraction of the time. uchardet itself stops looking once it is sure. One object, one thread.
+class LegacyCharsetSample
+{
+public:
+    static constexpr qsizetype DefaultSampleBytes = 64 * 1024;
+
+    explicit LegacyCharsetSample(qsizetype sampleBytes = DefaultSampleBytes);
+    ~LegacyCharsetSample();
+    LegacyCharsetSample(const LegacyCharsetSample &) = delete;
+    LegacyCharsetSample &operator=(const LegacyCharsetSample &) = delete;
+
+    // Feeds what the sample still has room for; a line break follows each piece, as the lines
+    // came from a text.
+    void feed(QByteArrayView line);
+    bool isFull() const { return m_fed >= m_sampleBytes; }
+    qsizetype fedBytes() const { return m_fed; }
+    // What detectLegacyCharset would say about the sample. Ends the sample.
+    QByteArray result();
+
+private:
+    struct Detector;
+    Detector *m_detector;
+    qsizetype m_sampleBytes;
+    qsizetype m_fed = 0;
+};
+
 } // namespace TextDecoding

@@ -49,6 +49,9 @@ constexpr Entry sourceTexts[] = {
          u"its default settings and keeps no changes."},
     {28, u"The settings file %1 cannot be written (%2). Changes made now will not be kept."},
     {29, u"The settings could not be saved to %1 (%2). The file keeps the settings it had."},
+    {45, u"Subtitles not read: not a regular file"},
+    {46, u"Subtitles not read: the file is larger than 128 MiB"},
+    {47, u"A folder is not a film:"},
 };
 
 const Entry *findEntry(int n)

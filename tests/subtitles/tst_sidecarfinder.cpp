@@ -81,8 +81,10 @@ private slots:
         QTest::newRow("folder with a subtitle name skipped")
             << QStringList{"film.srt/", "film.sub"} << "film.avi" << "film.sub"
             << SubtitleFormat::SubViewer;
-        QTest::newRow("extension case as written") << QStringList{"film.SRT"} << "film.avi" << ""
-                                                   << SubtitleFormat::SubRip;
+        QTest::newRow("vtt after the others") << QStringList{"film.vtt", "film.sub"} << "film.avi"
+                                              << "film.sub" << SubtitleFormat::SubViewer;
+        QTest::newRow("only vtt") << QStringList{"film.vtt"} << "film.avi" << "film.vtt"
+                                  << SubtitleFormat::WebVtt;
         QTest::newRow("other name") << QStringList{"film.avi", "other.srt"} << "film.avi" << ""
                                     << SubtitleFormat::SubRip;
         QTest::newRow("nothing beside") << QStringList{"film.avi"} << "film.avi" << ""
@@ -108,6 +110,91 @@ private slots:
         QCOMPARE(sidecar->format, expectedFormat);
     }
 
+    // When no exact name exists: the same names in other case, then language-tagged names.
+    void findOtherCaseAndTagged_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("media");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expectedFile");
+        QTest::addColumn<SubtitleFormat>("expectedFormat");
+
+        const QString en = QStringLiteral("English");
+        QTest::newRow("extension in other case")
+            << QStringList{"film.SRT"} << "film.avi" << en << "film.SRT" << SubtitleFormat::SubRip;
+        QTest::newRow("name in other case")
+            << QStringList{"FILM.Ass"} << "film.avi" << en << "FILM.Ass" << SubtitleFormat::SsaAss;
+        QTest::newRow("exact name before other case")
+            << QStringList{"film.SRT", "film.sub"} << "film.avi" << en << "film.sub"
+            << SubtitleFormat::SubViewer;
+        QTest::newRow("other case in extension order")
+            << QStringList{"FILM.SUB", "Film.Srt"} << "film.avi" << en << "Film.Srt"
+            << SubtitleFormat::SubRip;
+        QTest::newRow("other case before tagged")
+            << QStringList{"film.en.srt", "Film.SSA"} << "film.avi" << en << "Film.SSA"
+            << SubtitleFormat::SsaAss;
+        QTest::newRow("tagged") << QStringList{"film.en.srt"} << "film.avi" << en << "film.en.srt"
+                                << SubtitleFormat::SubRip;
+        QTest::newRow("current language first")
+            << QStringList{"film.de.srt", "film.en.srt", "film.it.srt"} << "film.avi"
+            << "Italiano" << "film.it.srt" << SubtitleFormat::SubRip;
+        QTest::newRow("three-letter code")
+            << QStringList{"film.en.srt", "film.rus.ass"} << "film.avi" << "Russian"
+            << "film.rus.ass" << SubtitleFormat::SsaAss;
+        QTest::newRow("English next")
+            << QStringList{"film.de.srt", "film.en-US.sub", "film.fr.srt"} << "film.avi"
+            << "Italiano" << "film.en-US.sub" << SubtitleFormat::SubViewer;
+        QTest::newRow("then alphabetical")
+            << QStringList{"film.pt.srt", "film.de.ssa", "film.fr.srt"} << "film.avi" << en
+            << "film.de.ssa" << SubtitleFormat::SsaAss;
+        QTest::newRow("one tag in extension order")
+            << QStringList{"film.en.sub", "film.en.ass"} << "film.avi" << en << "film.en.ass"
+            << SubtitleFormat::SsaAss;
+        QTest::newRow("tag and extension in other case")
+            << QStringList{"Film.EN.SRT"} << "film.avi" << "" << "Film.EN.SRT"
+            << SubtitleFormat::SubRip;
+        QTest::newRow("decoys")
+            << QStringList{"film.en.srt.bak", "film.en.txt", "filmx.en.srt", "other.en.srt",
+                           "film.en/", "film..srt", "film.en.fr srt", "film.a b.srt", "film.en.srt/"}
+            << "film.avi" << en << "" << SubtitleFormat::SubRip;
+        QTest::newRow("no tag matches another name")
+            << QStringList{"film.part1.en.srt"} << "film.avi" << en << "" << SubtitleFormat::SubRip;
+    }
+    void findOtherCaseAndTagged()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, media);
+        QFETCH(QString, language);
+        QFETCH(QString, expectedFile);
+        QFETCH(SubtitleFormat, expectedFormat);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(createEntries(QDir(dir.path()), entries));
+
+        const std::optional<SidecarFile> sidecar = findSidecar(dir.filePath(media), language);
+        if (expectedFile.isEmpty()) {
+            QVERIFY2(!sidecar, sidecar ? qPrintable(sidecar->path) : "");
+            return;
+        }
+        QVERIFY(sidecar);
+        QCOMPARE(sidecar->path, dir.filePath(expectedFile));
+        QCOMPARE(sidecar->format, expectedFormat);
+    }
+
+    void firstSidecarName_data()
+    {
+        QTest::addColumn<QString>("media");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("film") << "/films/My Film.mkv" << "My Film.srt";
+        QTest::newRow("no extension") << "/my.films/film" << "film.srt";
+    }
+    void firstSidecarName()
+    {
+        QFETCH(QString, media);
+        QFETCH(QString, expected);
+        QCOMPARE(::firstSidecarName(media), expected);
+    }
+
     void formatForFile_data()
     {
         QTest::addColumn<QString>("path");
@@ -116,6 +203,7 @@ private slots:
         QTest::newRow("ass") << "film.ass" << int(SubtitleFormat::SsaAss);
         QTest::newRow("ssa") << "film.ssa" << int(SubtitleFormat::SsaAss);
         QTest::newRow("sub") << "film.sub" << int(SubtitleFormat::SubViewer);
+        QTest::newRow("vtt") << "film.vtt" << int(SubtitleFormat::WebVtt);
         QTest::newRow("upper case") << "film.SRT" << -1;
         QTest::newRow("media") << "film.avi" << -1;
         QTest::newRow("name without dot") << "srt" << -1;

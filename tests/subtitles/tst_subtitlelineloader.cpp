@@ -5,7 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(SubtitleReadError)
 
 namespace {
 
@@ -27,15 +31,27 @@ QByteArray toWindows1251(const QString &text)
     return bytes;
 }
 
-QByteArray toUtf16(const QString &text, bool bigEndian)
+QByteArray toUtf16(const QString &text, bool bigEndian, bool mark = true)
 {
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    QByteArray bytes;
+    if (mark)
+        bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const char high = char(u >> 8);
         const char low = char(u & 0xFF);
         bytes.append(bigEndian ? high : low);
         bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+QByteArray toUtf32(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArrayLiteral("\0\0\xFE\xFF") : QByteArrayLiteral("\xFF\xFE\0\0");
+    for (const char32_t u : text.toUcs4()) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(u >> (8 * (bigEndian ? 3 - i : i))));
     }
     return bytes;
 }
@@ -110,6 +126,20 @@ private slots:
             << toUtf16(u"a\n\rb"_s, true) << 1252 << QStringList{"a", "", "b"};
         QTest::newRow("UTF-16 odd last byte ignored")
             << toUtf16(u"ab"_s, false) + 'x' << 1252 << QStringList{"ab"};
+        QTest::newRow("UTF-32 LE")
+            << toUtf32(u"1\r\nГрüße 😀\r\n"_s, false) << 1252 << QStringList{"1", u"Грüße 😀"_s};
+        QTest::newRow("UTF-32 BE")
+            << toUtf32(u"1\nГрüße 😀"_s, true) << 1252 << QStringList{"1", u"Грüße 😀"_s};
+        QTest::newRow("UTF-32 zero unit ends the text")
+            << toUtf32(u"a\nb"_s + QChar(0) + u"c"_s, false) << 1252 << QStringList{"a", "b"};
+        QTest::newRow("UTF-16 LE without mark")
+            << toUtf16(u"1\r\n00:00:01,000 --> 00:00:02,000\r\nГрüße 😀\r\n"_s, false, false)
+            << 1252 << QStringList{"1", "00:00:01,000 --> 00:00:02,000", u"Грüße 😀"_s};
+        QTest::newRow("UTF-16 BE without mark")
+            << toUtf16(u"1\n00:00:01,000 --> 00:00:02,000\nЁж"_s, true, false) << 1252
+            << QStringList{"1", "00:00:01,000 --> 00:00:02,000", u"Ёж"_s};
+        QTest::newRow("Cyrillic UTF-16 without mark")
+            << toUtf16(RussianLines, false, false) << 1252 << RussianLines.split(u'\n');
         QTest::newRow("Windows-1251 file detected")
             << toWindows1251(RussianLines) << 1252 << RussianLines.split(u'\n');
         QTest::newRow("Windows-1252 file detected")
@@ -128,20 +158,27 @@ private slots:
     }
 
     // A broken line among good UTF-8 lines keeps its text instead of vanishing; the good lines
-    // stay UTF-8 and the broken one is read in the legacy code page.
+    // stay UTF-8 and the broken one is read in the code page that its own bytes show, else in
+    // the fallback code page.
     void brokenUtf8Line_data()
     {
         QTest::addColumn<int>("fallbackCodePage");
+        QTest::addColumn<QByteArray>("brokenBytes");
         QTest::addColumn<QString>("brokenLine");
-        QTest::newRow("Western fallback") << 1252 << u"Caf\u00e9 cr\u00e8me"_s;
-        QTest::newRow("Cyrillic fallback") << 1251 << u"Caf\u0439 cr\u0438me"_s;
+        const QByteArray western("Caf\xE9 cr\xE8me");
+        QTest::newRow("Western, Western fallback") << 1252 << western << u"Caf\u00e9 cr\u00e8me"_s;
+        QTest::newRow("Western, Cyrillic fallback") << 1251 << western << u"Caf\u00e9 cr\u00e8me"_s;
+        // A byte too few for uchardet to name any code page: the fallback decides.
+        QTest::newRow("unknown, Cyrillic fallback") << 1251 << QByteArray("\x81") << u"\u0403"_s;
+        QTest::newRow("unknown, Western fallback") << 1252 << QByteArray("\x81") << u"\ufffd"_s;
     }
     void brokenUtf8Line()
     {
         QFETCH(int, fallbackCodePage);
+        QFETCH(QByteArray, brokenBytes);
         QFETCH(QString, brokenLine);
         const QByteArray bytes = "1\n00:00:01,000 --> 00:00:02,000\nGr\xC3\xBC\xC3\x9F" "e\n"
-                                 "Caf\xE9 cr\xE8me\n\xE2\x82\xAC 5\n";
+                                 + brokenBytes + "\n\xE2\x82\xAC 5\n";
         const QStringList lines = decodeSubtitleBytes(bytes, fallbackCodePage);
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.at(2), u"Grüße"_s);
@@ -203,23 +240,81 @@ private slots:
         QCOMPARE(lines, decodeSubtitleBytes(bytes, 1252));
     }
 
-    void unreadableFile_data()
+    // A Cyrillic file far larger than the code-page sample: the lines before the sample is
+    // full and those after it are decoded alike.
+    void legacyFileBeyondTheSample()
+    {
+        QString text;
+        for (int i = 1; i <= 4000; ++i)
+            text += QString::number(i) + u"\r\n00:00:01,000 --> 00:00:02,000\r\n"_s
+                    + RussianLines.section(u'\n', 2, 2) + u"\r\n\r\n"_s;
+        const QByteArray bytes = toWindows1251(text);
+        QVERIFY(bytes.size() > 4 * 64 * 1024);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath("cp1251.srt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        QStringList expected = text.split(u"\r\n"_s);
+        expected.removeLast();
+        SubtitleLines lines;
+        QVERIFY(loadSubtitleLines(file.fileName(), lines, 1252));
+        QCOMPARE(lines, expected);
+        QCOMPARE(decodeSubtitleBytes(bytes, 1252), expected);
+    }
+
+    // What is no subtitle file is refused before it is read: a FIFO without a writer returns at
+    // once instead of blocking, a device or a folder is never read, a huge file never loaded.
+    void refusedOrUnreadable_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing") << "missing.srt";
-        QTest::newRow("folder") << "folder.srt";
+        QTest::addColumn<SubtitleReadError>("expected");
+        QTest::newRow("missing") << "missing.srt" << SubtitleReadError::CannotRead;
+        QTest::newRow("folder") << "folder.srt" << SubtitleReadError::NotRegularFile;
+        QTest::newRow("FIFO without writer") << "fifo.srt" << SubtitleReadError::NotRegularFile;
+        QTest::newRow("device") << "/dev/zero" << SubtitleReadError::NotRegularFile;
+        QTest::newRow("over the limit") << "big.srt" << SubtitleReadError::TooLarge;
     }
-    void unreadableFile()
+    void refusedOrUnreadable()
     {
         QFETCH(QString, name);
+        QFETCH(SubtitleReadError, expected);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkdir("folder.srt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo.srt")).constData(), 0600), 0);
+        QFile big(dir.filePath("big.srt"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(MaxSubtitleFileBytes + 1)); // sparse: no disk is filled
+        big.close();
+
         SubtitleLines lines{"kept"};
         QString reason;
-        QVERIFY(!loadSubtitleLines(dir.filePath(name), lines, 1252, &reason));
+        SubtitleReadError error = SubtitleReadError::None;
+        const QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
+        QVERIFY(!loadSubtitleLines(path, lines, 1252, &reason, &error));
+        QCOMPARE(error, expected);
         QCOMPARE(lines, QStringList{"kept"});
         QVERIFY(!reason.isEmpty());
+        if (expected != SubtitleReadError::CannotRead)
+            QCOMPARE(reason, subtitleReadErrorText(expected));
+    }
+
+    void fileOfExactlyTheLimitIsRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath("limit.srt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\nfirst\n");
+        QVERIFY(file.resize(MaxSubtitleFileBytes)); // the rest is zero bytes: the text ends
+        file.close();
+        SubtitleLines lines;
+        QVERIFY(loadSubtitleLines(file.fileName(), lines, 1252));
+        QCOMPARE(lines, (QStringList{"1", "first"}));
     }
 };
 

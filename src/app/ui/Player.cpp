@@ -19,7 +19,7 @@
 #include "playback/ui/TransportController.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextDecoding.h"
-#include "subtitles/ui/MediaOpener.h"
+#include "subtitles/MediaOpener.h"
 #include "translation/Translate.h"
 #include "translation/ui/WidgetTranslator.h"
 #include "update/UpdateChecker.h"
@@ -180,8 +180,8 @@ void Player::createMainWindow(const QStringList &parameters)
             return std::nullopt;
         return chosen;
     };
-    m_opener = std::make_unique<MediaOpener>(*m_media, *m_track, SubtitleLines_, m_sync, m_settings,
-                                             PlayerAvailable, TimerSubs, PendingOpenFile, openerHooks);
+    m_opener = std::make_unique<MediaOpener>(*m_media, *m_track, m_sync, m_settings, PlayerAvailable,
+                                             TimerSubs, PendingOpenFile, openerHooks);
 
     FirstRun = m_persistence->startUp();
     m_settingsNotice = settingsProblemMessage(m_store->takeProblem(), Translate);
@@ -305,7 +305,8 @@ void Player::wireMainWindow()
         m_media->close();
         return true;
     };
-    actions.freeSubtitleLines = [this] { SubtitleLines_.clear(); };
+    // The line buffer lives only as long as a load; a load still running is dropped.
+    actions.freeSubtitleLines = [this] { m_opener->cancelLoad(); };
     m_transport->fillActions(actions);
     m_mainForm->setActions(actions);
 

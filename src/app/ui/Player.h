@@ -5,7 +5,6 @@
 #include "playback/SubtitlePaneHost.h"
 #include "playback/TransportFlags.h"
 #include "playback/SubtitleSyncState.h"
-#include "subtitles/SubtitleLines.h"
 
 #include <QByteArrayList>
 #include <QObject>
@@ -36,7 +35,7 @@ class QFile;
 
 // The running player: creates the five windows in their order (main window, subtitle list
 // window, setup dialog, about window, message dialog), owns the state the main window holds
-// (settings, the subtitle track and line buffer, the subtitle cursor, the three timers, the
+// (settings, the subtitle track, the subtitle cursor, the three timers, the
 // media control) and wires the windows' handlers to the logic of each subsystem.
 //
 // Created once by main() after the one-copy check, alive until the program ends. GUI thread
@@ -86,7 +85,6 @@ public:
     QString PendingOpenFile;
     bool FirstRun = false;
     bool LanguageChangeLocked = false;
-    SubtitleLines SubtitleLines_;
     QTimer TimerSubs;
     QTimer TimerPosition;
     QTimer TimerLogo;

@@ -170,6 +170,45 @@ private slots:
         QCOMPARE(player->settings().Language, QStringLiteral("English"));
     }
 
+    // The subtitle file is read away from the window's thread: the open returns with the pane
+    // saying that the subtitles are loading and the track still empty; the rows come later,
+    // through the event loop, and the pane then leaves the loading text.
+    void subtitlesArriveAfterTheOpen()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString folder = m_dir.filePath(QStringLiteral("films/"));
+        QDir().mkpath(folder);
+        QByteArray srt;
+        constexpr int Entries = 20000;
+        for (int i = 1; i <= Entries; ++i)
+            srt += QByteArray::number(i) + "\r\n00:10:00,000 --> 00:10:01,000\r\nline\r\n\r\n";
+        QFile subtitles(folder + QStringLiteral("film.srt"));
+        QVERIFY(subtitles.open(QIODevice::WriteOnly));
+        subtitles.write(srt);
+        subtitles.close();
+
+        auto player = makePlayer();
+        player->start({});
+        QTRY_VERIFY(player->isStarted());
+        QTRY_VERIFY(player->PlayerAvailable);
+        // The logo's lines fill the pane until the logo phase ends.
+        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 10000);
+        HtmlLabel *pane = player->mainForm().ui().L_Subs;
+
+        player->PendingOpenFile = folder + QStringLiteral("film.avi");
+        player->B_OpenClick();
+        QVERIFY2(pane->html().contains(QStringLiteral("Loading subtitles...")), qPrintable(pane->html()));
+        QCOMPARE(player->track().count(), 0);
+        QVERIFY(!player->TimerSubs.isActive());
+
+        QTRY_COMPARE_WITH_TIMEOUT(player->track().count(), Entries, 20000);
+        QCOMPARE(player->track().cell(Entries - 1, SubtitleTrack::Number).value_or(QString()),
+                 QString::number(Entries));
+        QVERIFY(player->TimerSubs.isActive());
+        QTRY_VERIFY(!pane->html().contains(QStringLiteral("Loading subtitles...")));
+        QCOMPARE(player->settings().LastDir, folder);
+    }
+
     void firstRunShowsSetupAndStoresEverything()
     {
         QFile::remove(settingsPath());

@@ -1,15 +1,18 @@
-#include "subtitles/ui/MediaOpener.h"
+#include "subtitles/MediaOpener.h"
 
 #include "app/Settings.h"
 #include "playback/MediaControl.h"
 #include "playback/SubtitleSyncState.h"
 #include "subtitles/SidecarFinder.h"
+#include "subtitles/SubtitleLineLoader.h"
 #include "subtitles/SubtitleLoading.h"
 #include "subtitles/SubtitleTrack.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -69,14 +72,34 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
+QString redText(const QString &text)
+{
+    return QStringLiteral("<FONT color=\"clRed\">") + escaped(text) + QStringLiteral("<FONT>");
+}
+
 } // namespace
 
-MediaOpener::MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleLines &lines,
-                         SubtitleSyncState &sync, Settings &settings, const bool &PlayerAvailable,
-                         QTimer &TimerSubs, QString &PendingOpenFile, Hooks hooks)
+// One load, from the GUI thread to the loading thread and back. The loading thread writes the
+// results; the GUI thread reads them only after the thread has handed the job back.
+struct MediaOpener::LoadJob
+{
+    quint64 generation = 0;
+    QString subtitlePath;
+    QString mediaPath;
+    SubtitleFormat format = SubtitleFormat::SubRip;
+    int codePage = 1252;
+    // Made on the GUI thread, filled on the loading thread before any view sees it.
+    std::unique_ptr<SubtitleTrack> rows = std::make_unique<SubtitleTrack>();
+    bool read = false;
+    QString errorText;
+    SubtitleReadError error = SubtitleReadError::None;
+};
+
+MediaOpener::MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSyncState &sync,
+                         Settings &settings, const bool &PlayerAvailable, QTimer &TimerSubs,
+                         QString &PendingOpenFile, Hooks hooks)
     : m_media(media)
     , m_track(track)
-    , m_lines(lines)
     , m_sync(sync)
     , m_settings(settings)
     , m_playerAvailable(PlayerAvailable)
@@ -84,6 +107,19 @@ MediaOpener::MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleLine
     , m_pendingOpenFile(PendingOpenFile)
     , m_hooks(std::move(hooks))
 {
+}
+
+MediaOpener::~MediaOpener()
+{
+    cancelLoad();
+    for (auto &[generation, worker] : m_workers)
+        worker.join();
+}
+
+void MediaOpener::cancelLoad()
+{
+    ++m_generation;
+    m_loading = false;
 }
 
 QStringList MediaOpener::openDialogFilters()
@@ -144,6 +180,16 @@ void MediaOpener::B_OpenClick()
         fileName = *chosen;
     }
 
+    // A folder is no film: nothing is opened, and what plays goes on.
+    if (QFileInfo(fileName).isDir()) {
+        notAFilm(fileName);
+        return;
+    }
+
+    // Whatever a load in progress brings belongs to the film before this one.
+    const bool wasLoading = m_loading;
+    cancelLoad();
+
     m_media.stop();
     m_media.setVisible(true);
     m_media.setURL(fileName);
@@ -153,24 +199,36 @@ void MediaOpener::B_OpenClick()
 
     m_track.clear();
 
-    const std::optional<SidecarFile> sidecar = findSidecar(fileName);
+    const std::optional<SidecarFile> sidecar = findSidecar(fileName, m_settings.Language);
     if (!sidecar) {
-        noSubtitles();
+        noSubtitles(fileName);
+        // The load that was cancelled had stopped the subtitle timer.
+        if (wasLoading)
+            m_timerSubs.start();
         return;
     }
-    loadSubtitles(sidecar->path, int(sidecar->format), fileName);
+    loadSubtitles(sidecar->path, sidecar->format, fileName);
 }
 
-void MediaOpener::noSubtitles()
+void MediaOpener::notAFilm(const QString &path)
+{
+    m_sync.PaneLine1 = redText(m_hooks.Translate(QStringLiteral("A folder is not a film:")));
+    m_sync.PaneLine2 = escaped(QDir::toNativeSeparators(path));
+    m_hooks.RenderSubtitlePane();
+}
+
+void MediaOpener::noSubtitles(const QString &mediaPath)
 {
     m_sync.PaneLine1 = m_hooks.Translate(QStringLiteral("Sottotitoli non presenti:"));
-    m_sync.PaneLine2.clear();
+    // The name it looked for first, so that the user sees what to call the file.
+    m_sync.PaneLine2 = escaped(firstSidecarName(mediaPath));
     m_settings.SubsWindowHeight = m_hooks.subtitlePaneHeight();
     m_hooks.RenderSubtitlePane();
     m_hooks.setSubtitleButtonsEnabled(false);
 }
 
-void MediaOpener::loadSubtitles(const QString &subtitlePath, int format, const QString &mediaPath)
+void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat format,
+                                const QString &mediaPath)
 {
     m_sync.PaneLine1 = m_hooks.Translate(QStringLiteral("Carico i sottotitoli..."));
     m_sync.PaneLine2.clear();
@@ -178,21 +236,57 @@ void MediaOpener::loadSubtitles(const QString &subtitlePath, int format, const Q
     m_timerSubs.stop();
     m_hooks.RenderSubtitlePane();
 
-    QString errorText;
-    const int codePage = m_hooks.fallbackCodePage ? m_hooks.fallbackCodePage() : 1252;
-    if (!loadSubtitleFile(subtitlePath, SubtitleFormat(format), m_lines, m_track, codePage, &errorText)) {
-        // The file was there a moment ago but cannot be read (removed, locked, no access):
-        // the track stays empty, the cursor and timer go on as after any load, and the pane
-        // says which file it was.
+    auto job = std::make_shared<LoadJob>();
+    job->generation = m_generation;
+    job->subtitlePath = subtitlePath;
+    job->mediaPath = mediaPath;
+    job->format = format;
+    job->codePage = m_hooks.fallbackCodePage ? m_hooks.fallbackCodePage() : 1252;
+    m_loading = true;
+
+    m_workers.emplace(job->generation, std::thread([this, job]() mutable {
+        // The line buffer lives here only: once the rows are made, the track holds what it
+        // needs of the text, and nothing else reads the lines.
+        {
+            SubtitleLines lines;
+            job->read = loadSubtitleFile(job->subtitlePath, job->format, lines, *job->rows,
+                                         job->codePage, &job->errorText, &job->error);
+        }
+        // The job goes back whole; this thread keeps no share in it.
+        QMetaObject::invokeMethod(
+            this, [this, job = std::move(job)] { finishLoad(job); }, Qt::QueuedConnection);
+    }));
+}
+
+void MediaOpener::finishLoad(const std::shared_ptr<LoadJob> &job)
+{
+    if (const auto worker = m_workers.find(job->generation); worker != m_workers.end()) {
+        worker->second.join();
+        m_workers.erase(worker);
+    }
+    if (job->generation != m_generation || !m_loading)
+        return;
+    m_loading = false;
+
+    if (!job->read) {
+        // The file was there a moment ago but cannot be read (removed, locked, no access), or
+        // it is no file to read (a FIFO, a device, too big): the track stays empty, the cursor
+        // and timer go on as after any load, and the pane says why and which file it was.
         m_track.clear();
         m_hooks.ResetSubtitleCursor();
-        m_sync.PaneLine1 = QStringLiteral("<FONT color=\"clRed\">") + escaped(errorText)
-                           + QStringLiteral("<FONT>");
-        m_sync.PaneLine2 = escaped(QFileInfo(subtitlePath).fileName());
+        const QString reason = job->error == SubtitleReadError::CannotRead
+                                   ? job->errorText
+                                   : m_hooks.Translate(job->errorText);
+        m_sync.PaneLine1 = redText(reason);
+        m_sync.PaneLine2 = escaped(QFileInfo(job->subtitlePath).fileName());
         m_hooks.RenderSubtitlePane();
+        emit subtitlesLoaded();
         return;
     }
 
+    m_track.clear();
+    m_track.takeRowsFrom(*job->rows);
     m_hooks.ResetSubtitleCursor();
-    m_settings.LastDir = folderOf(mediaPath);
+    m_settings.LastDir = folderOf(job->mediaPath);
+    emit subtitlesLoaded();
 }

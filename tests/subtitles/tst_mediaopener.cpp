@@ -1,15 +1,19 @@
 #include "app/Settings.h"
 #include "playback/SubtitleSyncState.h"
 #include "subtitles/SubtitleTrack.h"
-#include "subtitles/ui/MediaOpener.h"
+#include "subtitles/MediaOpener.h"
+#include "subtitles/SubtitleLineLoader.h"
 
 #include "ScriptedMediaControl.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 class TestMediaOpener : public QObject
 {
@@ -19,7 +23,6 @@ class TestMediaOpener : public QObject
     {
         ScriptedMediaControl media;
         SubtitleTrack track;
-        SubtitleLines lines;
         SubtitleSyncState sync;
         Settings settings;
         bool playerAvailable = true;
@@ -54,8 +57,15 @@ class TestMediaOpener : public QObject
                 Q_UNUSED(filter);
                 return dialogAnswer;
             };
-            opener = std::make_unique<MediaOpener>(media, track, lines, sync, settings, playerAvailable,
+            opener = std::make_unique<MediaOpener>(media, track, sync, settings, playerAvailable,
                                                    timerSubs, pending, hooks);
+        }
+
+        // The subtitle file is read on a thread of its own; its rows arrive with the signal.
+        bool waitForLoad()
+        {
+            QSignalSpy loaded(opener.get(), &MediaOpener::subtitlesLoaded);
+            return opener->isLoading() && loaded.wait(10000);
         }
     };
 
@@ -117,6 +127,11 @@ private slots:
         QCOMPARE(f.dialogShown, 0);
         QVERIFY(f.pending.isEmpty());
         QCOMPARE(f.media.URL(), mediaPath);
+        // Loading: the pane says so, the timer waits, the rows are not there yet.
+        QCOMPARE(f.sync.PaneLine1, QStringLiteral("T:Carico i sottotitoli..."));
+        QVERIFY(!f.timerSubs.isActive());
+        QCOMPARE(f.track.count(), 0);
+        QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 1);
         QCOMPARE(f.track.cell(0, SubtitleTrack::Line1).value_or(QString()), expectedLine1);
         QVERIFY(f.buttonsEnabled);
@@ -135,6 +150,7 @@ private slots:
         Fixture f;
         f.pending = withSubs;
         f.opener->B_OpenClick();
+        QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 1);
         const QString lastDir = f.settings.LastDir;
 
@@ -143,12 +159,105 @@ private slots:
         f.opener->B_OpenClick();
         QCOMPARE(f.track.count(), 0);
         QCOMPARE(f.sync.PaneLine1, QStringLiteral("T:Sottotitoli non presenti:"));
-        QVERIFY(f.sync.PaneLine2.isEmpty());
+        QCOMPARE(f.sync.PaneLine2, QStringLiteral("two.srt")); // the name it looked for
         QVERIFY(!f.buttonsEnabled);
         QCOMPARE(f.settings.SubsWindowHeight, 77);
         QCOMPARE(f.settings.LastDir, lastDir);
         QVERIFY(!f.timerSubs.isActive()); // the timer is left as it was
-        QCOMPARE(f.lines.size(), 4);      // the buffer keeps the last file's lines
+    }
+
+    void folderIsNoFilm()
+    {
+        const QString folder = m_dir.filePath("films.avi");
+        QVERIFY(QDir().mkpath(folder));
+        make("films.srt", srt("beside the folder"));
+
+        Fixture f;
+        f.track.appendRow(SubtitleRow{{"1", "00:00:01,000", "00:00:02,000", "kept"}});
+        f.pending = folder;
+        f.opener->B_OpenClick();
+        QVERIFY(f.media.log().isEmpty());
+        QVERIFY(!f.opener->isLoading());
+        QCOMPARE(f.track.count(), 1);
+        QVERIFY(f.sync.PaneLine1.contains(QStringLiteral("T:A folder is not a film:")));
+        QCOMPARE(f.sync.PaneLine2, folder);
+        QVERIFY(f.calls.last().startsWith(QStringLiteral("render")));
+    }
+
+    // A newer open while an older file still loads: only the newer rows reach the track, also
+    // when the older load ends last.
+    void newerOpenWins_data()
+    {
+        QTest::addColumn<bool>("newerHasSubtitles");
+        QTest::newRow("newer with subtitles") << true;
+        QTest::newRow("newer without subtitles") << false;
+    }
+    void newerOpenWins()
+    {
+        QFETCH(bool, newerHasSubtitles);
+        const QString tag = newerHasSubtitles ? "w" : "wo";
+        QByteArray big;
+        for (int i = 1; i <= 20000; ++i)
+            big += QByteArray::number(i) + "\r\n00:00:01,000 --> 00:00:02,000\r\nolder\r\n\r\n";
+        const QString older = make(tag + "/older.avi");
+        make(tag + "/older.srt", big);
+        const QString newer = make(tag + "/newer.avi");
+        if (newerHasSubtitles)
+            make(tag + "/newer.srt", srt("newer"));
+
+        Fixture f;
+        QSignalSpy loaded(f.opener.get(), &MediaOpener::subtitlesLoaded);
+        f.pending = older;
+        f.opener->B_OpenClick();
+        QVERIFY(f.opener->isLoading());
+        f.pending = newer;
+        f.opener->B_OpenClick();
+        QCOMPARE(f.opener->isLoading(), newerHasSubtitles);
+        // Every load has come back, the void one included.
+        QTRY_COMPARE_WITH_TIMEOUT(f.opener->runningLoads(), 0, 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(loaded.count(), newerHasSubtitles ? 1 : 0);
+        QCOMPARE(f.track.count(), newerHasSubtitles ? 1 : 0);
+        if (newerHasSubtitles)
+            QCOMPARE(f.track.cell(0, SubtitleTrack::Line1).value_or(QString()), QStringLiteral("newer"));
+        else
+            QCOMPARE(f.sync.PaneLine2, QStringLiteral("newer.srt"));
+        QVERIFY(f.timerSubs.isActive());
+        QCOMPARE(f.settings.LastDir, newerHasSubtitles ? m_dir.filePath(tag) + u'/' : QStringLiteral("/start/"));
+    }
+
+    // What is no subtitle file to read is refused with a message in the pane; a FIFO without
+    // a writer must not block the load.
+    void refusedSidecar_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expectedReason");
+        QTest::newRow("FIFO") << "fifo" << subtitleReadErrorText(SubtitleReadError::NotRegularFile);
+        QTest::newRow("oversize") << "big" << subtitleReadErrorText(SubtitleReadError::TooLarge);
+    }
+    void refusedSidecar()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expectedReason);
+        const QString media = make(kind + "/film.avi");
+        const QString sidecar = m_dir.filePath(kind + "/film.srt");
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(sidecar).constData(), 0600), 0);
+        } else {
+            QFile file(sidecar);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(MaxSubtitleFileBytes + 1)); // sparse: no disk is filled
+        }
+
+        Fixture f;
+        f.pending = media;
+        f.opener->B_OpenClick();
+        QVERIFY(f.waitForLoad());
+        QCOMPARE(f.track.count(), 0);
+        QVERIFY(f.timerSubs.isActive());
+        QVERIFY(f.sync.PaneLine1.contains(QStringLiteral("clRed")));
+        QVERIFY(f.sync.PaneLine1.contains(QStringLiteral("T:") + expectedReason));
+        QCOMPARE(f.sync.PaneLine2, QStringLiteral("film.srt"));
     }
 
     void dialogAndCancel()
@@ -190,6 +299,7 @@ private slots:
         Fixture f;
         f.pending = media;
         f.opener->B_OpenClick();
+        QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 0);
         QVERIFY(f.timerSubs.isActive());
         QVERIFY(f.sync.PaneLine1.contains(QStringLiteral("clRed")));
@@ -220,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMediaOpener)
+QTEST_GUILESS_MAIN(TestMediaOpener)
 #include "tst_mediaopener.moc"

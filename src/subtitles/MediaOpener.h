@@ -1,13 +1,17 @@
 #pragma once
 
-#include "subtitles/SubtitleLines.h"
+#include "subtitles/SubtitleFormat.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <thread>
 
 class MediaControl;
 class QTimer;
@@ -16,14 +20,22 @@ struct Settings;
 struct SubtitleSyncState;
 
 // Opening a film: `B_OpenClick` asks for a media file (or takes `PendingOpenFile`), hands it to
-// the media control, which starts playing it, and loads the subtitle file of the same name
-// beside it (".srt", ".ass", ".ssa", ".sub", the first that exists) into the track. Drops of
-// files on the main window open the first local file the same way.
+// the media control, which starts playing it, and loads the subtitle file that belongs to it
+// (SidecarFinder) into the track. Drops of files on the main window open the first local file
+// the same way. A folder is no film: it opens nothing, and the pane says so.
+//
+// The subtitle file is read on a loading thread of its own, so that a big file never freezes the
+// window: the pane says that the subtitles are loading, the subtitle timer waits, and the rows
+// are handed to the track on the GUI thread when the load is done. A newer open makes the
+// result of an older load void.
 //
 // The main window owns one and reaches it from the open button, double-clicks on the logo and
-// the video area, drops, a second start and the end of the logo phase. GUI thread only.
-class MediaOpener
+// the video area, drops, a second start and the end of the logo phase. GUI thread only; the
+// loading threads touch nothing of it but what they are given.
+class MediaOpener : public QObject
 {
+    Q_OBJECT
+
 public:
     // What the opener needs of the rest of the player.
     struct Hooks
@@ -43,9 +55,11 @@ public:
             askForMediaFile;
     };
 
-    MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleLines &lines,
-                SubtitleSyncState &sync, Settings &settings, const bool &PlayerAvailable,
-                QTimer &TimerSubs, QString &PendingOpenFile, Hooks hooks);
+    MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSyncState &sync,
+                Settings &settings, const bool &PlayerAvailable, QTimer &TimerSubs,
+                QString &PendingOpenFile, Hooks hooks);
+    // Waits for the loading threads still running; their results are dropped.
+    ~MediaOpener() override;
 
     void B_OpenClick();
 
@@ -62,17 +76,35 @@ public:
     // The folder part of a file name, with its trailing separator.
     static QString folderOf(const QString &filePath);
 
+    // True while a subtitle file is being read.
+    bool isLoading() const { return m_loading; }
+    // Loading threads not yet back, a void one included.
+    int runningLoads() const { return int(m_workers.size()); }
+    // Drops the result of the load in progress, if any (the player is closing).
+    void cancelLoad();
+
+signals:
+    // A load ended and its rows (or its failure) reached the track and the pane.
+    void subtitlesLoaded();
+
 private:
-    void noSubtitles();
-    void loadSubtitles(const QString &subtitlePath, int format, const QString &mediaPath);
+    struct LoadJob;
+
+    void notAFilm(const QString &path);
+    void noSubtitles(const QString &mediaPath);
+    void loadSubtitles(const QString &subtitlePath, SubtitleFormat format, const QString &mediaPath);
+    void finishLoad(const std::shared_ptr<LoadJob> &job);
 
     MediaControl &m_media;
     SubtitleTrack &m_track;
-    SubtitleLines &m_lines;
     SubtitleSyncState &m_sync;
     Settings &m_settings;
     const bool &m_playerAvailable;
     QTimer &m_timerSubs;
     QString &m_pendingOpenFile;
     Hooks m_hooks;
+
+    quint64 m_generation = 0; // of the newest open; a load of another is void
+    bool m_loading = false;
+    std::map<quint64, std::thread> m_workers;
 };
