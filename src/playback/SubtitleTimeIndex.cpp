@@ -40,20 +40,25 @@ void SubtitleTimeIndex::build(const SubtitleTrack &track)
     // Stable: simultaneous rows stay in file order.
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry &a, const Entry &b) { return a.startSeconds < b.startSeconds; });
-    m_endsSoFar.resize(m_entries.size());
     m_placeOfRow.assign(std::size_t(rowCount), -1);
-    double latestEnd = -INFINITY;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        latestEnd = std::max(latestEnd, m_entries[i].endSeconds);
-        m_endsSoFar[i] = latestEnd;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
         m_placeOfRow[std::size_t(m_entries[i].row)] = std::int32_t(i);
-    }
+
+    m_leafCount = 1;
+    while (m_leafCount < m_entries.size())
+        m_leafCount *= 2;
+    m_latestEnd.assign(2 * m_leafCount, -INFINITY);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_latestEnd[m_leafCount + i] = m_entries[i].endSeconds;
+    for (std::size_t node = m_leafCount - 1; node >= 1; --node)
+        m_latestEnd[node] = std::max(m_latestEnd[2 * node], m_latestEnd[2 * node + 1]);
 }
 
 void SubtitleTimeIndex::clear()
 {
     m_entries.clear();
-    m_endsSoFar.clear();
+    m_latestEnd.clear();
+    m_leafCount = 0;
     m_placeOfRow.clear();
 }
 
@@ -61,13 +66,25 @@ void SubtitleTimeIndex::covering(double startLimit, double endLimit,
                                  std::vector<std::int32_t> &places) const
 {
     places.clear();
-    for (std::int32_t i = countStartingBy(startLimit) - 1; i >= 0; --i) {
-        if (m_endsSoFar[std::size_t(i)] < endLimit)
-            break;
-        if (m_entries[std::size_t(i)].endSeconds >= endLimit)
-            places.push_back(i);
+    const std::size_t limit = std::size_t(countStartingBy(startLimit));
+    if (limit > 0)
+        collect(1, 0, m_leafCount, limit, endLimit, places);
+}
+
+void SubtitleTimeIndex::collect(std::size_t node, std::size_t first, std::size_t width,
+                                std::size_t limit, double endLimit,
+                                std::vector<std::int32_t> &places) const
+{
+    // Left before right, so the places come out in ascending order.
+    if (first >= limit || m_latestEnd[node] < endLimit)
+        return;
+    if (width == 1) {
+        places.push_back(std::int32_t(first));
+        return;
     }
-    std::reverse(places.begin(), places.end());
+    const std::size_t half = width / 2;
+    collect(2 * node, first, half, limit, endLimit, places);
+    collect(2 * node + 1, first + half, half, limit, endLimit, places);
 }
 
 std::int32_t SubtitleTimeIndex::countStartingBy(double seconds) const

@@ -11,9 +11,10 @@ class SubtitleTrack;
 // built; a row whose From or To does not convert is left out, so it never shows and is never a
 // jump's target. Rows with the same start keep their file order.
 //
-// "Which rows cover t" walks back from the last row that starts at or before t while the
-// running maximum of the ends reaches t, so it costs O(log n) plus the rows it looks at, which
-// are the due rows and the rows of the same stretch nested inside a longer one.
+// "Which rows cover t" looks at the rows that start at or before t through a tree of the latest
+// end in each stretch of the start order, entering only stretches whose latest end reaches t:
+// O(log n) per due row, and O(log n) when none is due, also when a long row (a sign over the
+// whole film) spans many short ones.
 //
 // Owned by SubtitleSynchronizer, which rebuilds it when the track's contents change; used by
 // SubtitleNavigator through the synchroniser. GUI thread only.
@@ -49,8 +50,13 @@ public:
 
 private:
     std::vector<Entry> m_entries;
-    // Latest end among entries 0..i.
-    std::vector<double> m_endsSoFar;
+    void collect(std::size_t node, std::size_t first, std::size_t width, std::size_t limit,
+                 double endLimit, std::vector<std::int32_t> &places) const;
+
+    // A complete binary tree over the entries in start order (leaves from m_leafCount on): each
+    // node holds the latest end among the entries below it.
+    std::vector<double> m_latestEnd;
+    std::size_t m_leafCount = 0;
     // Track row -> place in start order (-1 for rows left out).
     std::vector<std::int32_t> m_placeOfRow;
 };
