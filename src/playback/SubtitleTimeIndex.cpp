@@ -44,6 +44,13 @@ void SubtitleTimeIndex::build(const SubtitleTrack &track)
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         m_placeOfRow[std::size_t(m_entries[i].row)] = std::int32_t(i);
 
+    m_endsSoFar.resize(m_entries.size());
+    double latestEnd = -INFINITY;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        latestEnd = std::max(latestEnd, m_entries[i].endSeconds);
+        m_endsSoFar[i] = latestEnd;
+    }
+
     m_leafCount = 1;
     while (m_leafCount < m_entries.size())
         m_leafCount *= 2;
@@ -57,6 +64,7 @@ void SubtitleTimeIndex::build(const SubtitleTrack &track)
 void SubtitleTimeIndex::clear()
 {
     m_entries.clear();
+    m_endsSoFar.clear();
     m_latestEnd.clear();
     m_leafCount = 0;
     m_placeOfRow.clear();
@@ -67,8 +75,19 @@ void SubtitleTimeIndex::covering(double startLimit, double endLimit,
 {
     places.clear();
     const std::size_t limit = std::size_t(countStartingBy(startLimit));
-    if (limit > 0)
-        collect(1, 0, m_leafCount, limit, endLimit, places);
+    // Beyond this many rows looked at, the tree is cheaper than walking on.
+    constexpr int WalkLimit = 24;
+    int looked = 0;
+    for (std::size_t i = limit; i > 0 && m_endsSoFar[i - 1] >= endLimit; --i) {
+        if (++looked > WalkLimit) {
+            places.clear();
+            collect(1, 0, m_leafCount, limit, endLimit, places);
+            return;
+        }
+        if (m_entries[i - 1].endSeconds >= endLimit)
+            places.push_back(std::int32_t(i - 1));
+    }
+    std::reverse(places.begin(), places.end());
 }
 
 void SubtitleTimeIndex::collect(std::size_t node, std::size_t first, std::size_t width,

@@ -11,10 +11,11 @@ class SubtitleTrack;
 // built; a row whose From or To does not convert is left out, so it never shows and is never a
 // jump's target. Rows with the same start keep their file order.
 //
-// "Which rows cover t" looks at the rows that start at or before t through a tree of the latest
-// end in each stretch of the start order, entering only stretches whose latest end reaches t:
-// O(log n) per due row, and O(log n) when none is due, also when a long row (a sign over the
-// whole film) spans many short ones.
+// "Which rows cover t" walks back from the last row that starts at or before t while the
+// running latest end reaches t, which ends after a row or two in an ordinary film. When a long
+// row (a sign over the whole film) keeps that walk going, a tree of the latest end in each
+// stretch of the start order takes over, entering only stretches whose latest end reaches t:
+// O(log n) per due row, and O(log n) when none is due.
 //
 // Owned by SubtitleSynchronizer, which rebuilds it when the track's contents change; used by
 // SubtitleNavigator through the synchroniser. GUI thread only.
@@ -53,6 +54,8 @@ private:
     void collect(std::size_t node, std::size_t first, std::size_t width, std::size_t limit,
                  double endLimit, std::vector<std::int32_t> &places) const;
 
+    // Latest end among entries 0..i.
+    std::vector<double> m_endsSoFar;
     // A complete binary tree over the entries in start order (leaves from m_leafCount on): each
     // node holds the latest end among the entries below it.
     std::vector<double> m_latestEnd;
