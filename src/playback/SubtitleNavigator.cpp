@@ -48,8 +48,9 @@ void SubtitleNavigator::B_PreviousClick()
     // Inside a row: the last row that starts before it (simultaneous rows are one stop). In a
     // gap: the last row that has started. Before the first row, and on it, the first row.
     const std::int32_t target =
-        current >= 0 ? index.countStartingBefore(index.entries()[std::size_t(current)].startSeconds) - 1
-                     : index.countStartingBy(now.rounded) - 1;
+        current >= 0
+            ? index.countStartingBefore(index.entries()[std::size_t(current)].startSeconds) - 1
+            : index.countStartingBy(now.rounded) - 1;
     jumpTo(target < 0 ? 0 : target);
 }
 

@@ -272,7 +272,8 @@ void SubtitleSynchronizer::fillPaneLines()
     if (m_dueRows.size() == 1) {
         const int row = m_dueRows.front();
         m_state.PaneLine1 = text(row, SubtitleTrack::Line1);
-        m_state.PaneLine2 = text(row, SubtitleTrack::Line2) + u' ' + text(row, SubtitleTrack::Line3);
+        m_state.PaneLine2 =
+            text(row, SubtitleTrack::Line2) + u' ' + text(row, SubtitleTrack::Line3);
     } else {
         // Each row's lines as one row shows them, leaving out a line that would be blank: the
         // pane has room for two lines at its usual size, and two one-line events fill them.

@@ -38,8 +38,10 @@ void SubtitleTimeIndex::build(const SubtitleTrack &track)
         m_entries.push_back({*start, *end, row});
     }
     // Stable: simultaneous rows stay in file order.
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.startSeconds < b.startSeconds; });
+    const auto byStart = [](const Entry &a, const Entry &b) {
+        return a.startSeconds < b.startSeconds;
+    };
+    std::stable_sort(m_entries.begin(), m_entries.end(), byStart);
     m_placeOfRow.assign(std::size_t(rowCount), -1);
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         m_placeOfRow[std::size_t(m_entries[i].row)] = std::int32_t(i);

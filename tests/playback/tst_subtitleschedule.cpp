@@ -50,7 +50,8 @@ private slots:
         out.open(QIODevice::WriteOnly);
         errors.open(QIODevice::WriteOnly);
         QTemporaryDir dir;
-        QCOMPARE(printSubtitleSchedule(dir.filePath(QStringLiteral("missing.srt")), out, errors), 2);
+        const QString missing = dir.filePath(QStringLiteral("missing.srt"));
+        QCOMPARE(printSubtitleSchedule(missing, out, errors), 2);
         QVERIFY(out.data().isEmpty());
         QVERIFY(errors.data().startsWith("TevoroPlayer: cannot read subtitle file "));
     }

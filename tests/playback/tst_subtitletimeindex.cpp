@@ -63,7 +63,8 @@ private slots:
                 row = Row{rows.last().fromMs, rows.last().toMs, true};
             rows.append(row);
             const QString from = row.valid ? srtTime(row.fromMs) : QStringLiteral("00:00:0x,000");
-            cells.append(SubtitleRow{{QString::number(i + 1), from, srtTime(row.toMs), "t", "", ""}});
+            cells.append(
+                SubtitleRow{{QString::number(i + 1), from, srtTime(row.toMs), "t", "", ""}});
         }
         SubtitleTrack track;
         track.appendRows(cells);
@@ -72,7 +73,9 @@ private slots:
 
         std::vector<std::int32_t> places;
         for (int probe = 0; probe < 2000; ++probe) {
-            const int tMs = probe < 10 && !rows.isEmpty() ? rows[probe % rows.size()].toMs : at(random);
+            // The first probes land exactly on a To, the inclusive end.
+            const int tMs =
+                probe < 10 && !rows.isEmpty() ? rows[probe % rows.size()].toMs : at(random);
             const double t = tMs / 1000.0;
             index.covering(t, t, places);
             QList<int> found;
