@@ -232,8 +232,7 @@ int SubtitleSynchronizer::paneFontSize(int paneHeightPx, int lineCount)
     const int twoLineSize = paneFontSize(paneHeightPx);
     if (lineCount <= 2)
         return twoLineSize;
-    const int size = twoLineSize * 2 / lineCount;
-    return size < MinimumStackFontSize ? std::min(twoLineSize, MinimumStackFontSize) : size;
+    return std::max(twoLineSize * 2 / lineCount, MinimumStackFontSize);
 }
 
 QString SubtitleSynchronizer::paneLineHtml(const QString &cellText)
