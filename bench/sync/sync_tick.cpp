@@ -1,15 +1,15 @@
-// Measures what one TimerSubs tick costs (SubtitleSynchronizer::RefreshSubtitle) on a track of
-// 10 rows and on one of 100,000 rows. A tick must cost the same whatever the track's size: the
-// synchroniser keeps a cursor and the cached times of its row and never scans the track.
+// Measures what one TimerSubs tick costs (SubtitleSynchronizer::RefreshSubtitle) on tracks of
+// 10, 1,000 and 100,000 rows, in time order and in random file order. A tick must cost the same
+// whatever the track's size and wherever the position went: the rows due are found through the
+// start-ordered time index, O(log n + due rows).
 //
-// Scenarios, 100,000 ticks each:
-//   play      the position advances 0.1 s per tick, as during playback; subtitles appear, end
-//             and the cursor moves on (on the short track it soon rests on the last row);
-//   catch-up  the position sits far beyond the last subtitle, so every tick moves the cursor
-//             one row and converts that row's times (the most expensive tick);
-//   steady    the position stays inside one subtitle: nothing changes, nothing is written.
-// Also prints the cost of one resynchronisation after a position-bar seek to the end of the
-// track, the only operation that walks the track.
+// Scenarios, 100,000 ticks each, the best of three runs:
+//   play    the position advances 0.1 s per tick, as during playback, over and over the track
+//           (subtitles appear and end, the pane is rewritten at each change);
+//   jumps   the position jumps to a random point of the track at every tick;
+//   steady  the position stays inside one subtitle: nothing changes, nothing is written.
+// Also prints the one-off cost of building the index (at the first tick after a load) and the
+// cost of a resynchronisation after a click on the position bar, at up to 1,000,000 rows.
 
 #include "app/Settings.h"
 #include "playback/MediaControl.h"
@@ -22,7 +22,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -59,18 +63,30 @@ QString srtTime(long long ms)
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-// Row i is shown from 3i + 1 s to 3i + 3 s.
-void fillTrack(SubtitleTrack &track, int rowCount)
+// Row i is shown from 3i + 1 s to 3i + 3 s; shuffled, the rows keep their times but the file
+// lists them in random order.
+void fillTrack(SubtitleTrack &track, int rowCount, bool shuffled)
 {
+    std::vector<int> order(static_cast<std::size_t>(rowCount));
+    for (int i = 0; i < rowCount; ++i)
+        order[std::size_t(i)] = i;
+    if (shuffled)
+        std::shuffle(order.begin(), order.end(), std::mt19937(7));
     QList<SubtitleRow> rows;
     rows.reserve(rowCount);
-    for (int i = 0; i < rowCount; ++i) {
+    for (int n = 0; n < rowCount; ++n) {
+        const int i = order[std::size_t(n)];
         const long long fromMs = 3000LL * i + 1000;
-        rows.append(SubtitleRow{{QString::number(i + 1), srtTime(fromMs), srtTime(fromMs + 2000),
+        rows.append(SubtitleRow{{QString::number(n + 1), srtTime(fromMs), srtTime(fromMs + 2000),
                                  QStringLiteral("Subtitle line number %1").arg(i + 1),
                                  QStringLiteral("<i>second line</i>"), QString()}});
     }
     track.appendRows(std::move(rows));
+}
+
+double spanSeconds(int rowCount)
+{
+    return 3.0 * rowCount + 1.0;
 }
 
 // A media control that only answers "media open" and accepts seeks; the resync needs none.
@@ -100,6 +116,24 @@ public:
 };
 
 constexpr int tickCount = 100000;
+constexpr int runs = 3;
+
+struct Engine
+{
+    Engine(int rowCount, bool shuffled)
+    {
+        fillTrack(track, rowCount, shuffled);
+        sync.ResetSubtitleCursor();
+    }
+
+    SubtitleSyncState state;
+    SubtitleTrack track;
+    MemoryPaneHost host;
+    Settings settings;
+    bool playerAvailable = true;
+    QTimer timerSubs;
+    SubtitleSynchronizer sync{state, track, host, settings, playerAvailable, timerSubs};
+};
 
 struct Result
 {
@@ -107,51 +141,56 @@ struct Result
     long long writes;
 };
 
-Result runTicks(int rowCount, const char *scenario)
+Result runTicks(int rowCount, bool shuffled, const QByteArray &scenario)
 {
-    SubtitleSyncState state;
-    SubtitleTrack track;
-    fillTrack(track, rowCount);
-    MemoryPaneHost host;
-    Settings settings;
-    bool playerAvailable = true;
-    QTimer timerSubs;
-    SubtitleSynchronizer sync(state, track, host, settings, playerAvailable, timerSubs);
-    sync.ResetSubtitleCursor();
+    Engine engine(rowCount, shuffled);
+    const double span = spanSeconds(rowCount);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> anywhere(0.05, span);
+    std::vector<double> positions(tickCount);
+    for (int tick = 0; tick < tickCount; ++tick) {
+        if (scenario == "play")
+            positions[std::size_t(tick)] = 0.05 + std::fmod(tick * 0.1, span);
+        else if (scenario == "jumps")
+            positions[std::size_t(tick)] = anywhere(random);
+        else
+            positions[std::size_t(tick)] = 1.5;
+    }
+    engine.state.CurrentPosition = 1.5;
+    engine.sync.RefreshSubtitle(); // builds the index, as the first tick after a load does
 
-    const QByteArray name(scenario);
     QElapsedTimer clock;
     clock.start();
-    for (int tick = 0; tick < tickCount; ++tick) {
-        if (name == "play")
-            state.CurrentPosition = 0.05 + tick * 0.1;
-        else if (name == "catch-up")
-            state.CurrentPosition = 1e9;
-        else
-            state.CurrentPosition = 1.5;
-        sync.RefreshSubtitle();
+    for (const double position : positions) {
+        engine.state.CurrentPosition = position;
+        engine.sync.RefreshSubtitle();
     }
-    const qint64 elapsedNs = clock.nsecsElapsed();
-    return {double(elapsedNs) / tickCount, host.writes};
+    return {double(clock.nsecsElapsed()) / tickCount, engine.host.writes};
 }
 
-double resyncMs(int rowCount)
+double indexBuildMs(int rowCount)
 {
-    SubtitleSyncState state;
-    SubtitleTrack track;
-    fillTrack(track, rowCount);
-    MemoryPaneHost host;
-    Settings settings;
-    bool playerAvailable = true;
-    QTimer timerSubs;
-    SubtitleSynchronizer sync(state, track, host, settings, playerAvailable, timerSubs);
-    IdleControl control;
-    SubtitleNavigator navigator(sync, control);
-    const double lastEndSeconds = 3.0 * (rowCount - 1) + 3.0;
+    Engine engine(rowCount, true);
     QElapsedTimer clock;
     clock.start();
-    navigator.ResyncSubtitleCursor(lastEndSeconds);
+    (void)engine.sync.timeIndex();
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double resyncMicroseconds(int rowCount)
+{
+    Engine engine(rowCount, true);
+    IdleControl control;
+    SubtitleNavigator navigator(engine.sync, control);
+    (void)engine.sync.timeIndex();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> anywhere(0.0, spanSeconds(rowCount));
+    constexpr int clicks = 10000;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < clicks; ++i)
+        navigator.ResyncSubtitleCursor(anywhere(random));
+    return double(clock.nsecsElapsed()) / 1e3 / clicks;
 }
 
 } // namespace
@@ -159,20 +198,30 @@ double resyncMs(int rowCount)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    std::printf("%-10s %10s %14s %14s\n", "scenario", "rows", "ns per tick", "pane writes");
-    for (const char *scenario : {"play", "catch-up", "steady"}) {
-        double shortNs = 0;
-        for (const int rows : {10, 100000}) {
-            const Result r = runTicks(rows, scenario);
-            std::printf("%-10s %10d %14.1f %14lld\n", scenario, rows, r.nsPerTick, r.writes);
-            if (rows == 10)
-                shortNs = r.nsPerTick;
-            else
-                std::printf("%-10s %10s %14.2f  (100,000 rows / 10 rows)\n", "", "ratio",
-                            r.nsPerTick / shortNs);
+    std::printf("%-8s %-8s %10s %12s %12s\n", "scenario", "order", "rows", "ns per tick",
+                "pane writes");
+    for (const char *scenario : {"play", "jumps", "steady"}) {
+        for (const bool shuffled : {false, true}) {
+            double shortNs = 0;
+            for (const int rows : {10, 1000, 100000}) {
+                Result r = runTicks(rows, shuffled, scenario);
+                for (int run = 1; run < runs; ++run) {
+                    const Result again = runTicks(rows, shuffled, scenario);
+                    if (again.nsPerTick < r.nsPerTick)
+                        r = again;
+                }
+                std::printf("%-8s %-8s %10d %12.1f %12lld\n", scenario,
+                            shuffled ? "random" : "time", rows, r.nsPerTick, r.writes);
+                if (rows == 10)
+                    shortNs = r.nsPerTick;
+                else if (rows == 100000)
+                    std::printf("%-8s %-8s %10s %12.2f  (100,000 rows / 10 rows)\n", "", "",
+                                "ratio", r.nsPerTick / shortNs);
+            }
         }
     }
-    for (const int rows : {10, 100000})
-        std::printf("resync to the last row over %d rows: %.3f ms\n", rows, resyncMs(rows));
+    for (const int rows : {10, 100000, 1000000})
+        std::printf("rows %8d: index built in %.1f ms; a position-bar resync costs %.2f us\n",
+                    rows, indexBuildMs(rows), resyncMicroseconds(rows));
     return 0;
 }

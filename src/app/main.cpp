@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/ui/Player.h"
 #include "app/ui/TevoroApplication.h"
+#include "playback/SubtitleSchedule.h"
 #include "subtitles/TrackPrinter.h"
 
 #include <QByteArrayList>
@@ -22,24 +23,31 @@ void printUsage(QTextStream &out)
 {
     out << "Usage: TevoroPlayer [FILE]\n"
            "       TevoroPlayer --print-track FILE\n"
+           "       TevoroPlayer --print-schedule FILE\n"
            "\n"
            "Plays FILE with the subtitles found beside it (.srt, .ass, .ssa, .sub).\n"
            "\n"
            "  --print-track FILE  print the subtitle track the player reads for FILE, one row a\n"
            "                      line, cells separated by tabs, and exit\n"
+           "  --print-schedule FILE\n"
+           "                      play that track on a simulated clock (a tick every 100 ms)\n"
+           "                      and print each change of the subtitle pane: milliseconds, a\n"
+           "                      tab, the pane's text lines separated by tabs; then exit\n"
            "  --help              show this text and exit\n"
            "  --version           show the version and exit\n";
 }
 
-// Runs --print-track without any window: only a core application, so it works without a display.
-int runPrintTrack(int argc, char *argv[], int fileArgument)
+// Runs --print-track or --print-schedule without any window: only a core application, so it
+// works without a display.
+int runPrinter(int argc, char *argv[], int fileArgument,
+               int (*print)(const QString &, QIODevice &, QIODevice &, int))
 {
     QCoreApplication app(argc, argv);
     QFile out;
     QFile errors;
     out.open(stdout, QIODevice::WriteOnly);
     errors.open(stderr, QIODevice::WriteOnly);
-    return printSubtitleTrack(QCoreApplication::arguments().at(fileArgument), out, errors);
+    return print(QCoreApplication::arguments().at(fileArgument), out, errors, 1252);
 }
 
 // The player itself: one running copy per executable, then the windows.
@@ -104,14 +112,18 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--print-track") == 0) {
+    for (const char *option : {"--print-track", "--print-schedule"}) {
+        if (argc < 2 || std::strcmp(argv[1], option) != 0)
+            continue;
         if (argc < 3) {
             QTextStream errors(stderr);
-            errors << "TevoroPlayer: --print-track needs a FILE\n\n";
+            errors << "TevoroPlayer: " << option << " needs a FILE\n\n";
             printUsage(errors);
             return 2;
         }
-        return runPrintTrack(argc, argv, 2);
+        return runPrinter(argc, argv, 2,
+                          std::strcmp(option, "--print-track") == 0 ? printSubtitleTrack
+                                                                    : printSubtitleSchedule);
     }
 
     return runPlayer(argc, argv);

@@ -3,10 +3,34 @@
 #include "playback/MediaControl.h"
 #include "playback/SubtitleSynchronizer.h"
 #include "playback/SubtitleTimerPause.h"
-#include "subtitles/SubtitleTime.h"
 #include "subtitles/SubtitleTrack.h"
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+// Where the film is for the index: the position rounded to the file's milliseconds for the
+// starts, as read for the ends (as the pane decides what is due).
+struct Moment
+{
+    double rounded;
+    double exact;
+};
+
+Moment momentAt(double seconds)
+{
+    return {SubtitleSynchronizer::roundToMilliseconds(seconds), seconds};
+}
+
+std::int32_t latestDuePlace(const SubtitleTimeIndex &index, Moment at)
+{
+    std::vector<std::int32_t> due;
+    index.covering(at.rounded, at.exact, due);
+    return due.empty() ? -1 : due.back();
+}
+
+} // namespace
 
 SubtitleNavigator::SubtitleNavigator(SubtitleSynchronizer &synchronizer, MediaControl &control)
     : m_sync(synchronizer)
@@ -18,71 +42,73 @@ void SubtitleNavigator::B_PreviousClick()
 {
     if (!canJump())
         return;
-    const std::int32_t current = m_sync.state().CurrentSubIndex;
-    const std::int32_t lastRow = m_sync.track().count() - 1;
-    // On row 0 the film goes back to the start of row 0.
-    jumpTo(current <= 0 ? 0 : std::min(current - 1, lastRow));
+    const SubtitleTimeIndex &index = m_sync.timeIndex();
+    const Moment now = momentAt(m_control.currentPosition());
+    const std::int32_t current = latestDuePlace(index, now);
+    // Inside a row: the last row that starts before it (simultaneous rows are one stop). In a
+    // gap: the last row that has started. Before the first row, and on it, the first row.
+    const std::int32_t target =
+        current >= 0
+            ? index.countStartingBefore(index.entries()[std::size_t(current)].startSeconds) - 1
+            : index.countStartingBy(now.rounded) - 1;
+    jumpTo(target < 0 ? 0 : target);
 }
 
 void SubtitleNavigator::B_NextClick()
 {
     if (!canJump())
         return;
-    const std::int32_t current = m_sync.state().CurrentSubIndex;
-    const std::int32_t lastRow = m_sync.track().count() - 1;
-    // On the last row the film goes back to the start of the last row.
-    jumpTo(current >= lastRow ? lastRow : std::max(current + 1, 0));
+    const SubtitleTimeIndex &index = m_sync.timeIndex();
+    const std::int32_t next = index.countStartingBy(momentAt(m_control.currentPosition()).rounded);
+    // After the last row's start the film goes back to the start of the last row.
+    const std::int32_t last = std::int32_t(index.entries().size()) - 1;
+    jumpTo(next > last ? last : next);
 }
 
 void SubtitleNavigator::GotoSubtitle(std::int32_t Index)
 {
     if (!canJump() || Index < 0 || Index >= m_sync.track().count())
         return;
-    jumpTo(Index);
+    const std::int32_t place = m_sync.timeIndex().placeOfRow(Index);
+    if (place >= 0)
+        jumpTo(place);
 }
 
 void SubtitleNavigator::ResyncSubtitleCursor(double T)
 {
-    const SubtitleTrack &track = m_sync.track();
-    const int rowCount = track.count();
-    if (rowCount == 0)
+    if (m_sync.track().count() == 0)
         return;
     const SubtitleTimerPause pause(m_sync.timerSubs());
-    SubtitleSyncState &state = m_sync.state();
-    state.CurrentSubIndex = 0;
-    // The only walk over the track: it assumes rows in ascending time order and looks at To
-    // only, so a T in the gap before a row selects that row. A To that does not convert ends
-    // the walk as if no row qualified.
-    for (int row = 0; row < rowCount; ++row) {
-        const std::optional<QString> to = track.cell(row, SubtitleTrack::To);
-        const std::optional<double> endSeconds = to ? subtitleTimeToSeconds(*to) : std::nullopt;
-        if (!endSeconds)
-            break;
-        if (*endSeconds >= T) {
-            state.CurrentSubIndex = row;
-            m_sync.LoadCurrentSubTimes();
-            return;
-        }
+    const SubtitleTimeIndex &index = m_sync.timeIndex();
+    if (index.empty())
+        return;
+    const Moment at = momentAt(T);
+    std::int32_t place = latestDuePlace(index, at);
+    if (place < 0) {
+        const std::int32_t last = std::int32_t(index.entries().size()) - 1;
+        place = std::min(index.countStartingBy(at.rounded), last);
     }
-    // No row qualified: the cursor rests on row 0 with row 0's own times, so that a tick never
-    // pairs row 0's text with the times of the row it was on before; the ticks then walk it
-    // forward to where the film is.
-    m_sync.LoadCurrentSubTimes();
+    const SubtitleTimeIndex::Entry &entry = index.entries()[std::size_t(place)];
+    SubtitleSyncState &state = m_sync.state();
+    state.CurrentSubIndex = entry.row;
+    state.CurrentSubStart = entry.startSeconds;
+    state.CurrentSubEnd = entry.endSeconds;
 }
 
-bool SubtitleNavigator::canJump() const
+bool SubtitleNavigator::canJump()
 {
     return m_sync.playerAvailable() && m_control.openState() == MediaControl::MediaOpen
-        && m_sync.track().count() > 0;
+        && m_sync.track().count() > 0 && !m_sync.timeIndex().empty();
 }
 
-void SubtitleNavigator::jumpTo(std::int32_t row)
+void SubtitleNavigator::jumpTo(std::int32_t place)
 {
     const SubtitleTimerPause pause(m_sync.timerSubs());
+    const SubtitleTimeIndex::Entry &entry = m_sync.timeIndex().entries()[std::size_t(place)];
     SubtitleSyncState &state = m_sync.state();
-    state.CurrentSubIndex = row;
-    m_sync.LoadCurrentSubTimes();
-    // If the row's From did not convert, the film goes to the start that was cached before.
+    state.CurrentSubIndex = entry.row;
+    state.CurrentSubStart = entry.startSeconds;
+    state.CurrentSubEnd = entry.endSeconds;
     m_control.setCurrentPosition(state.CurrentSubStart);
     state.ForceSubRefresh = true;
 }

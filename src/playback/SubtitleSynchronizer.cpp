@@ -7,6 +7,7 @@
 #include "subtitles/SubtitleTime.h"
 #include "subtitles/SubtitleTrack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -54,48 +55,73 @@ SubtitleSynchronizer::SubtitleSynchronizer(SubtitleSyncState &state, const Subti
     , m_timerSubs(timerSubs)
     , m_translate(std::move(translate))
 {
+    // Rows may come at any time (all at once, in parts, or from a loader that finishes later),
+    // so the index follows the track itself rather than the place that loads it.
+    const auto stale = [this] {
+        m_indexStale = true;
+        forgetShownRows();
+    };
+    m_trackConnections << QObject::connect(&m_track, &QAbstractItemModel::modelReset, stale)
+                       << QObject::connect(&m_track, &QAbstractItemModel::rowsInserted, stale)
+                       << QObject::connect(&m_track, &QAbstractItemModel::rowsRemoved, stale)
+                       << QObject::connect(&m_track, &QAbstractItemModel::layoutChanged, stale)
+                       << QObject::connect(&m_track, &QAbstractItemModel::dataChanged, stale);
+}
+
+SubtitleSynchronizer::~SubtitleSynchronizer()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_trackConnections))
+        QObject::disconnect(connection);
+}
+
+const SubtitleTimeIndex &SubtitleSynchronizer::timeIndex()
+{
+    if (m_indexStale) {
+        m_index.build(m_track);
+        m_indexStale = false;
+    }
+    return m_index;
 }
 
 void SubtitleSynchronizer::RefreshSubtitle()
 {
     SubtitleSyncState &s = m_state;
-    // Seconds rounded to whole milliseconds, the resolution of the subtitle file: a position
-    // a fraction of a millisecond before From already shows the row. The end is tested with
-    // the position as read, so the row is over as soon as the film is past its To.
-    const double roundedPosition = roundToMilliseconds(s.CurrentPosition);
-    const double roundedStart = roundToMilliseconds(s.CurrentSubStart);
-    const double roundedEnd = roundToMilliseconds(s.CurrentSubEnd);
-
     if (!m_host.listWindowExists() || s.CurrentPosition <= 0) {
         RenderSubtitlePane();
         return;
     }
     // No subtitles: the pane keeps whatever the opening flow wrote there (e.g. that no
     // subtitle file was found).
-    const int rowCount = m_track.count();
-    if (rowCount == 0)
+    if (m_track.count() == 0)
         return;
 
-    const bool due = roundedPosition >= roundedStart && s.CurrentPosition <= roundedEnd;
-    if (due || s.ForceSubRefresh) {
+    if (s.ForceSubRefresh) {
+        // The position is still the one from before the jump: the lines wait for the next
+        // reading, the list goes to the row jumped to at once.
         s.ForceSubRefresh = false;
-        // A jump that the position has not caught up with yet keeps the old lines on screen
-        // and only moves the list selection.
-        const bool rowRead = !due || readPaneLines();
-        if (rowRead)
-            moveListSelection();
+        moveListSelection();
         RenderSubtitlePane();
         return;
     }
 
-    // One row per tick at most: after a long jump ahead the cursor catches up over several
-    // ticks instead of scanning the track.
-    if (s.CurrentPosition > s.CurrentSubEnd) {
-        const int lastRow = rowCount - 1;
-        s.CurrentSubIndex = s.CurrentSubIndex >= lastRow ? lastRow : s.CurrentSubIndex + 1;
-        LoadCurrentSubTimes();
+    // Seconds rounded to whole milliseconds, the resolution of the subtitle file: a position
+    // a fraction of a millisecond before From already shows the row. The end is tested with
+    // the position as read, so a row is over as soon as the film is past its To.
+    const SubtitleTimeIndex &index = timeIndex();
+    index.covering(roundToMilliseconds(s.CurrentPosition), s.CurrentPosition, m_due);
+    if (m_due.empty()) {
+        clearPaneLines();
+        RenderSubtitlePane();
+        return;
     }
-    clearPaneLines();
+
+    // The list and the navigation follow the due row that started last.
+    const SubtitleTimeIndex::Entry &latest = index.entries()[std::size_t(m_due.back())];
+    s.CurrentSubIndex = latest.row;
+    s.CurrentSubStart = latest.startSeconds;
+    s.CurrentSubEnd = latest.endSeconds;
+    fillPaneLines();
+    moveListSelection();
     RenderSubtitlePane();
 }
 
@@ -103,8 +129,11 @@ void SubtitleSynchronizer::RenderSubtitlePane()
 {
     if (m_host.logoVisible())
         setLogoLines();
-    const QString html = paneHtml(paneFontSize(m_host.paneHeightPx()), m_settings.SubsFont,
-                                  m_state.PaneLine1, m_state.PaneLine2);
+    // Stacked rows join their lines with "<br>" inside PaneLine1; the pane holds one line more
+    // than PaneLine1 has breaks.
+    const int lineCount = int(m_state.PaneLine1.count(QLatin1String("<br>"))) + 2;
+    const QString html = paneHtml(paneFontSize(m_host.paneHeightPx(), lineCount),
+                                  m_settings.SubsFont, m_state.PaneLine1, m_state.PaneLine2);
     // Rewriting an unchanged text would repaint the pane ten times a second for nothing.
     if (asTerminatedLines(m_host.paneHtml()) != html + lineEnd)
         m_host.setPaneHtml(html);
@@ -137,6 +166,7 @@ void SubtitleSynchronizer::ResetSubtitleCursor()
 
 void SubtitleSynchronizer::clearPaneLines()
 {
+    forgetShownRows();
     if (m_playerAvailable) {
         m_state.PaneLine1.clear();
         m_state.PaneLine2.clear();
@@ -147,6 +177,7 @@ void SubtitleSynchronizer::clearPaneLines()
 
 void SubtitleSynchronizer::setErrorLines()
 {
+    forgetShownRows();
     // The closing "<FONT>" is not a closing tag; the label tolerates it.
     const QString open = QStringLiteral("<FONT color=\"clRed\">");
     const QString close = QStringLiteral("<FONT>");
@@ -157,6 +188,7 @@ void SubtitleSynchronizer::setErrorLines()
 
 void SubtitleSynchronizer::setLogoLines()
 {
+    forgetShownRows();
     m_state.PaneLine1 = titleLine();
     m_state.PaneLine2 = CreditLine();
 }
@@ -195,6 +227,19 @@ int SubtitleSynchronizer::paneFontSize(int paneHeightPx)
     return size < 10 ? 10 : size;
 }
 
+int SubtitleSynchronizer::paneFontSize(int paneHeightPx, int lineCount)
+{
+    const int twoLineSize = paneFontSize(paneHeightPx);
+    if (lineCount <= 2)
+        return twoLineSize;
+    return std::max(twoLineSize * 2 / lineCount, MinimumStackFontSize);
+}
+
+QString SubtitleSynchronizer::paneLineHtml(const QString &cellText)
+{
+    return cellText;
+}
+
 QString SubtitleSynchronizer::paneHtml(int fontSize, const QString &face, const QString &line1,
                                        const QString &line2)
 {
@@ -205,20 +250,53 @@ QString SubtitleSynchronizer::paneHtml(int fontSize, const QString &face, const 
         + QStringLiteral("<br>") + line2 + QStringLiteral("<b></FONT></P>");
 }
 
-bool SubtitleSynchronizer::readPaneLines()
+void SubtitleSynchronizer::fillPaneLines()
 {
-    const int row = m_state.CurrentSubIndex;
-    if (row < 0 || row >= m_track.count())
-        return false;
+    // Stacked in file order, as the file lists simultaneous events (a two-language file puts
+    // each language's event in its place).
+    m_dueRows.clear();
+    for (const std::int32_t place : m_due)
+        m_dueRows.push_back(m_index.entries()[std::size_t(place)].row);
+    std::sort(m_dueRows.begin(), m_dueRows.end());
+    if (m_dueRows == m_shownRows && m_state.PaneLine1 == m_shownLine1
+        && m_state.PaneLine2 == m_shownLine2)
+        return;
+
     // A SubRip file that ends right after its last text line leaves that row without its Line 2
     // or Line 3 cell. Those read as empty, so the row shows its own lines and never the second
-    // line of the subtitle shown before it.
-    const auto text = [this, row](int column) {
-        return m_track.cell(row, column).value_or(QString());
+    // line of a subtitle shown before it.
+    const auto text = [this](int row, int column) {
+        return paneLineHtml(m_track.cell(row, column).value_or(QString()));
     };
-    m_state.PaneLine1 = text(SubtitleTrack::Line1);
-    m_state.PaneLine2 = text(SubtitleTrack::Line2) + u' ' + text(SubtitleTrack::Line3);
-    return true;
+    if (m_dueRows.size() == 1) {
+        const int row = m_dueRows.front();
+        m_state.PaneLine1 = text(row, SubtitleTrack::Line1);
+        m_state.PaneLine2 =
+            text(row, SubtitleTrack::Line2) + u' ' + text(row, SubtitleTrack::Line3);
+    } else {
+        // Each row's lines as one row shows them, leaving out a line that would be blank: the
+        // pane has room for two lines at its usual size, and two one-line events fill them.
+        QStringList lines;
+        for (const std::int32_t row : m_dueRows) {
+            const QString first = text(row, SubtitleTrack::Line1);
+            const QString second =
+                text(row, SubtitleTrack::Line2) + u' ' + text(row, SubtitleTrack::Line3);
+            if (!first.trimmed().isEmpty())
+                lines << first;
+            if (!second.trimmed().isEmpty())
+                lines << second;
+        }
+        m_state.PaneLine2 = lines.size() < 2 ? QString() : lines.takeLast();
+        m_state.PaneLine1 = lines.join(QLatin1String("<br>"));
+    }
+    m_shownRows = m_dueRows;
+    m_shownLine1 = m_state.PaneLine1;
+    m_shownLine2 = m_state.PaneLine2;
+}
+
+void SubtitleSynchronizer::forgetShownRows()
+{
+    m_shownRows.clear();
 }
 
 void SubtitleSynchronizer::moveListSelection()

@@ -1,29 +1,35 @@
 #pragma once
 
 #include "playback/SubtitleSyncState.h"
+#include "playback/SubtitleTimeIndex.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QTimer;
 class SubtitlePaneHost;
 class SubtitleTrack;
 struct Settings;
 
-// The subtitle engine of the main window: keeps the subtitle cursor on the row of the track
-// that belongs to the film's position, fills the two display lines of the pane, turns them
-// into the pane's small HTML text and keeps the list window's selection on the cursor's row
+// The subtitle engine of the main window: at every tick the pane shows what is due at the film's
+// position, whatever happened before (a seek, a replay, a new film, a dialog): every row whose
+// From <= position <= To, stacked in file order. It fills the display lines, turns them into the
+// pane's small HTML text and keeps the list window's selection on the due row that started last
 // when "Animate position" is ticked.
 //
 // The main window owns the state, the track, the settings, the PlayerAvailable flag and
 // TimerSubs, and calls RefreshSubtitle at every TimerSubs tick (every 100 ms) and when the
 // subtitle panel is resized; the opening flow, the transport, the about window and the setup
 // dialog call RenderSubtitlePane and ResetSubtitleCursor. SubtitleNavigator shares the state
-// and calls LoadCurrentSubTimes. Everything runs on the GUI thread.
+// and the time index. Everything runs on the GUI thread.
 //
-// A tick costs the same whatever the size of the track: the cursor's From and To are cached in
-// the state and only LoadCurrentSubTimes converts time texts, for one row.
+// A tick costs the same whatever the size of the track and wherever the position jumped: the
+// rows are found through a SubtitleTimeIndex, rebuilt (at the next tick that needs it) whenever
+// the track's contents change, however the rows arrive.
 class SubtitleSynchronizer
 {
 public:
@@ -37,9 +43,14 @@ public:
                          SubtitlePaneHost &host, const Settings &settings,
                          const bool &playerAvailable, QTimer &timerSubs,
                          TranslateFunction translate = {});
+    ~SubtitleSynchronizer();
+    SubtitleSynchronizer(const SubtitleSynchronizer &) = delete;
+    SubtitleSynchronizer &operator=(const SubtitleSynchronizer &) = delete;
 
-    // One step of the engine: advances the cursor by at most one row, fills the display lines,
-    // moves the list selection and redraws the pane.
+    // One step of the engine: finds the rows due at CurrentPosition, fills the display lines,
+    // moves the list selection and redraws the pane. Right after a jump (ForceSubRefresh) it
+    // only moves the list selection to the row jumped to, since the position has not been read
+    // since the seek.
     void RefreshSubtitle();
     // Builds the pane's HTML from the display lines (or from the title and credit while the
     // logo is shown) and gives it to the label only if it differs from what the label holds.
@@ -48,7 +59,7 @@ public:
     // convert, or a missing row or cell, stops the load and keeps what was not yet replaced.
     void LoadCurrentSubTimes();
     // Empties the pane (or shows the error lines) and puts the cursor on row 0 with its times.
-    // The pane is redrawn at the next tick.
+    // The next tick redraws the pane with what is due at the position then.
     void ResetSubtitleCursor();
 
     // The display lines where the pane is cleared: empty, or the error lines while there is no
@@ -60,6 +71,8 @@ public:
     void setLogoLines();
 
     SubtitleSyncState &state() { return m_state; }
+    // The track's rows in start order, rebuilt first if the track changed since.
+    const SubtitleTimeIndex &timeIndex();
     const SubtitleTrack &track() const { return m_track; }
     QTimer &timerSubs() { return m_timerSubs; }
     bool playerAvailable() const { return m_playerAvailable; }
@@ -72,15 +85,23 @@ public:
     // Rounds seconds to whole milliseconds, a value exactly half-way going to the even
     // millisecond.
     static double roundToMilliseconds(double seconds);
-    // H div 4 + H div 25 - 2, at least 10.
+    // H div 4 + H div 25 - 2, at least 10: the size for the pane's usual two lines.
     static int paneFontSize(int paneHeightPx);
+    // For more than two display lines the size shrinks in proportion, never below
+    // MinimumStackFontSize, so that stacked subtitles fit instead of being cut.
+    static int paneFontSize(int paneHeightPx, int lineCount);
+    static constexpr int MinimumStackFontSize = 8;
+    // The one place where a cell of subtitle text becomes pane HTML. Today the text goes in as
+    // the file has it: markup in it (SubRip italics) is meant for the label.
+    static QString paneLineHtml(const QString &cellText);
     static QString paneHtml(int fontSize, const QString &face, const QString &line1,
                             const QString &line2);
 
 private:
-    bool readPaneLines();
+    void fillPaneLines();
     void moveListSelection();
     QString translate(const QString &text) const;
+    void forgetShownRows();
 
     SubtitleSyncState &m_state;
     const SubtitleTrack &m_track;
@@ -89,4 +110,16 @@ private:
     const bool &m_playerAvailable;
     QTimer &m_timerSubs;
     TranslateFunction m_translate;
+
+    SubtitleTimeIndex m_index;
+    bool m_indexStale = true;
+    QList<QMetaObject::Connection> m_trackConnections;
+    // Places in m_index of the rows due at the last tick.
+    std::vector<std::int32_t> m_due;
+    // The rows (in file order) whose lines the pane holds now, and the lines made from them:
+    // a steady subtitle reads no cell again, and lines written by someone else are replaced.
+    std::vector<std::int32_t> m_shownRows;
+    std::vector<std::int32_t> m_dueRows;
+    QString m_shownLine1;
+    QString m_shownLine2;
 };

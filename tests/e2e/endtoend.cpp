@@ -52,6 +52,36 @@ double litShare(const QImage &image, const QRect &area)
     return total ? double(lit) / total : 0;
 }
 
+// A test film of the given length made with ffmpeg: colour bars and a tone.
+bool makeFilm(const QString &path, int seconds)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString length = QString::number(seconds);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc2=size=320x240:rate=25:duration=" + length, "-f", "lavfi", "-i",
+                  "sine=frequency=300:duration=" + length, "-c:v", "libx264", "-preset",
+                  "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+// The pane log as (film position, pane HTML) pairs.
+QList<QPair<double, QString>> readPaneLog(const QString &path)
+{
+    QList<QPair<double, QString>> changes;
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly))
+        return changes;
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const int tab = line.indexOf('\t');
+        if (tab > 0)
+            changes.append({line.left(tab).toDouble(), QString::fromUtf8(line.mid(tab + 1))});
+    }
+    return changes;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -185,6 +215,84 @@ private slots:
                     shown = true;
             }
             QVERIFY2(shown, qPrintable(cue.text + QStringLiteral(" was never shown in its time")));
+        }
+    }
+
+    // In loop mode the film plays again after its end, from its start: every subtitle shows
+    // again in its time on each pass.
+    void loopedFilmShowsEverySubtitleOnEachPass()
+    {
+        const QList<Cue> cues = {
+            {0.6, 1.4, QStringLiteral("Loop cue one")},
+            {1.8, 2.6, QStringLiteral("Loop cue two")},
+            {3.0, 4.2, QStringLiteral("Loop cue three")},
+        };
+        const QString film = m_dir.filePath(QStringLiteral("loop/Loop Film.mp4"));
+        QVERIFY(makeFilm(film, 5));
+        QFile srt(m_dir.filePath(QStringLiteral("loop/Loop Film.srt")));
+        QVERIFY(srt.open(QIODevice::WriteOnly));
+        int number = 1;
+        for (const Cue &cue : cues) {
+            srt.write(QStringLiteral("%1\n%2 --> %3\n%4\n\n")
+                          .arg(number++)
+                          .arg(srtTime(cue.fromSeconds), srtTime(cue.toSeconds), cue.text)
+                          .toUtf8());
+        }
+        srt.close();
+
+        const QString config = m_dir.filePath(QStringLiteral("loop-config"));
+        QDir().mkpath(config + QStringLiteral("/Veltrane"));
+        QJsonObject settings{{"Language", "English"}, {"Loop Mode", 1}, {"cbCheckUpd", 0},
+                             {"Show Hints", 0},      {"Height", 500},  {"Width", 600},
+                             {"Top", 40},            {"Left", 40},     {"Maximized", 0},
+                             {"CharPage", 0}};
+        QFile settingsFile(config + QStringLiteral("/Veltrane/TevoroPlayer.json"));
+        QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+        settingsFile.write(QJsonDocument(settings).toJson());
+        settingsFile.close();
+
+        const QString paneLog = m_dir.filePath(QStringLiteral("loop-pane.log"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("TEVORO_PANE_LOG"), paneLog);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess player;
+        player.setProcessEnvironment(env);
+        player.setProcessChannelMode(QProcess::ForwardedChannels);
+        player.start(QStringLiteral(TEVORO_PLAYER), {film});
+        QVERIFY(player.waitForStarted(10000));
+
+        // The passes: the film position going back marks a new one. Three passes started means
+        // the first two were played to their end.
+        const auto passes = [&paneLog] {
+            QList<QList<QPair<double, QString>>> result(1);
+            double last = 0.0;
+            for (const auto &change : readPaneLog(paneLog)) {
+                if (change.first + 1.0 < last)
+                    result.append(QList<QPair<double, QString>>());
+                last = change.first;
+                result.last().append(change);
+            }
+            return result;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(passes().size() >= 3, 30000);
+        QCOMPARE(player.state(), QProcess::Running);
+        player.terminate();
+        player.waitForFinished(10000);
+
+        const auto played = passes();
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Cue &cue : cues) {
+                bool shown = false;
+                for (const auto &[position, html] : played[pass]) {
+                    if (html.contains(cue.text) && position >= cue.fromSeconds - 0.001
+                        && position <= cue.toSeconds + 0.2)
+                        shown = true;
+                }
+                QVERIFY2(shown, qPrintable(QStringLiteral("%1 not shown on pass %2")
+                                               .arg(cue.text)
+                                               .arg(pass + 1)));
+            }
         }
     }
 };

@@ -71,29 +71,37 @@ class TestSubtitleNavigator : public QObject
     Q_OBJECT
 
 private slots:
+    // Previous and next go by start time from where the film is; a click goes to its row.
     void jumps_data()
     {
-        QTest::addColumn<int>("startRow");
+        QTest::addColumn<double>("position");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("seek");
-        QTest::newRow("previous on row 0 goes to row 0's start") << 0 << "previous" << 0 << "1";
-        QTest::newRow("previous") << 2 << "previous" << 1 << "3.5";
-        QTest::newRow("next") << 0 << "next" << 1 << "3.5";
-        QTest::newRow("next on the last row stays") << 2 << "next" << 2 << "5.25";
-        QTest::newRow("go to a later row") << 0 << "goto 2" << 2 << "5.25";
-        QTest::newRow("go to an earlier row") << 2 << "goto 0" << 0 << "1";
-        QTest::newRow("go to the same row") << 1 << "goto 1" << 1 << "3.5";
+        QTest::newRow("previous inside the first row goes to its start") << 1.5 << "previous" << 0 << "1";
+        QTest::newRow("previous before the first row") << 0.5 << "previous" << 0 << "1";
+        QTest::newRow("previous inside a row") << 5.5 << "previous" << 1 << "3.5";
+        QTest::newRow("previous in a gap: the last one started") << 4.5 << "previous" << 1 << "3.5";
+        QTest::newRow("previous after the last row") << 10.0 << "previous" << 2 << "5.25";
+        QTest::newRow("next inside a row") << 1.5 << "next" << 1 << "3.5";
+        QTest::newRow("next from a gap: the upcoming row") << 3.0 << "next" << 1 << "3.5";
+        QTest::newRow("next before the first row") << 0.2 << "next" << 0 << "1";
+        QTest::newRow("next at a row's start") << 3.5 << "next" << 2 << "5.25";
+        QTest::newRow("next on the last row goes to its start") << 5.5 << "next" << 2 << "5.25";
+        QTest::newRow("next after the last row") << 10.0 << "next" << 2 << "5.25";
+        QTest::newRow("go to a later row") << 1.5 << "goto 2" << 2 << "5.25";
+        QTest::newRow("go to an earlier row") << 5.5 << "goto 0" << 0 << "1";
+        QTest::newRow("go to the same row") << 3.7 << "goto 1" << 1 << "3.5";
     }
     void jumps()
     {
-        QFETCH(int, startRow);
+        QFETCH(double, position);
         QFETCH(QString, operation);
         QFETCH(int, row);
         QFETCH(QString, seek);
         Rig rig;
-        rig.state.CurrentSubIndex = startRow;
-        rig.sync.LoadCurrentSubTimes();
+        rig.control.setPositionValue(position);
+        rig.tickAt(position);
 
         rig.run(operation);
 
@@ -151,6 +159,7 @@ private slots:
     {
         Rig rig;
         rig.control.setPlayStateValue(MediaControl::Paused);
+        rig.control.setPositionValue(1.5);
         rig.tickAt(1.5);
         QCOMPARE(rig.state.PaneLine1, QStringLiteral("A"));
 
@@ -166,19 +175,26 @@ private slots:
         QCOMPARE(rig.control.log().size(), 1);
     }
 
-    // A From that does not convert leaves the previous start, and the film goes there.
-    void jumpToRowWithBadFrom()
+    // A row whose times do not convert is never a target: next passes it, a click on it in the
+    // list leaves the film where it is.
+    void rowsWithBadTimesAreSkipped()
     {
         Rig rig({QStringLiteral("00:00:01,000|00:00:02,000|A||"),
-                 QStringLiteral("00:00:0x,000|00:00:04,000|B||")});
+                 QStringLiteral("00:00:0x,000|00:00:04,000|B||"),
+                 QStringLiteral("00:00:05,000|00:00:06,000|C||")});
+        rig.control.setPositionValue(1.5);
         rig.navigator.B_NextClick();
-        QCOMPARE(rig.state.CurrentSubIndex, 1);
-        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 1"});
+        QCOMPARE(rig.state.CurrentSubIndex, 2);
+        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 5"});
+        rig.navigator.GotoSubtitle(1);
+        QCOMPARE(rig.control.log().size(), 1);
+        QCOMPARE(rig.state.CurrentSubIndex, 2);
     }
 
     void failingSeekRestartsTimer()
     {
         Rig rig;
+        rig.control.setPositionValue(1.5);
         rig.control.failOn(QStringLiteral("setCurrentPosition"));
         QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.navigator.B_NextClick());
         QVERIFY(rig.timerSubs.isActive());
@@ -188,25 +204,33 @@ private slots:
 
     void resync_data()
     {
+        QTest::addColumn<QStringList>("rows");
         QTest::addColumn<double>("T");
         QTest::addColumn<int>("row");
         QTest::addColumn<double>("start");
-        QTest::newRow("before the first row") << 0.0 << 0 << 1.0;
-        QTest::newRow("T equal to a row's To") << 2.0 << 0 << 1.0;
-        QTest::newRow("T one millisecond after it") << 2.001 << 1 << 3.5;
-        QTest::newRow("T in the gap before a row") << 3.0 << 1 << 3.5;
-        QTest::newRow("T inside a row") << 5.5 << 2 << 5.25;
-        QTest::newRow("T at the last To") << 6.0 << 2 << 5.25;
-        QTest::newRow("T after the last To") << 6.001 << 0 << 1.0;
+        QTest::newRow("before the first row: the upcoming one") << threeRows << 0.0 << 0 << 1.0;
+        QTest::newRow("T equal to a row's To") << threeRows << 2.0 << 0 << 1.0;
+        QTest::newRow("T one millisecond after it") << threeRows << 2.001 << 1 << 3.5;
+        QTest::newRow("T in the gap before a row") << threeRows << 3.0 << 1 << 3.5;
+        QTest::newRow("T inside a row") << threeRows << 5.5 << 2 << 5.25;
+        QTest::newRow("T at the last To") << threeRows << 6.0 << 2 << 5.25;
+        QTest::newRow("T after the last To: the last row") << threeRows << 6.001 << 2 << 5.25;
+        QTest::newRow("rows out of time order")
+            << QStringList{threeRows[2], threeRows[0], threeRows[1]} << 3.7 << 2 << 3.5;
+        QTest::newRow("a row with a bad To is passed")
+            << QStringList{threeRows[0], "00:00:03,500|00:00:0y,000|B||", threeRows[2]} << 3.7
+            << 2 << 5.25;
+        QTest::newRow("a row without its To is passed")
+            << QStringList{threeRows[0], "00:00:03,500", threeRows[2]} << 3.7 << 2 << 5.25;
     }
     void resync()
     {
+        QFETCH(QStringList, rows);
         QFETCH(double, T);
         QFETCH(int, row);
         QFETCH(double, start);
-        Rig rig;
+        Rig rig(rows);
         rig.state.CurrentSubIndex = 1;
-        rig.sync.LoadCurrentSubTimes();
         rig.timerSubs.stop();
 
         rig.navigator.ResyncSubtitleCursor(T);
@@ -215,46 +239,6 @@ private slots:
         QCOMPARE(rig.state.CurrentSubStart, start);
         QVERIFY(rig.timerSubs.isActive());
         QVERIFY(rig.control.log().isEmpty());
-    }
-
-    // After a seek beyond the last subtitle the cursor rests on row 0 and the ticks walk it to
-    // the last row, one row per tick, with an empty pane.
-    void resyncAfterLastRowWalksForward()
-    {
-        Rig rig;
-        rig.tickAt(5.5);
-        rig.tickAt(5.5);
-        rig.tickAt(5.5);
-        QCOMPARE(rig.state.PaneLine1, QStringLiteral("C"));
-
-        rig.navigator.ResyncSubtitleCursor(100.0);
-        QCOMPARE(rig.state.CurrentSubIndex, 0);
-        QList<int> walked;
-        for (int tick = 0; tick < 4; ++tick) {
-            rig.tickAt(100.0);
-            walked << rig.state.CurrentSubIndex;
-            QCOMPARE(rig.state.PaneLine1, QString());
-        }
-        QCOMPARE(walked, (QList<int>{1, 2, 2, 2}));
-    }
-
-    // A To that does not convert ends the walk as if no row qualified.
-    void resyncStopsAtBadTo_data()
-    {
-        QTest::addColumn<QString>("middleRow");
-        QTest::newRow("letter in To") << "00:00:03,500|00:00:0y,000|B||";
-        QTest::newRow("no To cell") << "00:00:03,500";
-    }
-    void resyncStopsAtBadTo()
-    {
-        QFETCH(QString, middleRow);
-        Rig rig({threeRows[0], middleRow, threeRows[2]});
-        rig.state.CurrentSubIndex = 2;
-        rig.sync.LoadCurrentSubTimes();
-        rig.navigator.ResyncSubtitleCursor(5.5);
-        QCOMPARE(rig.state.CurrentSubIndex, 0);
-        QCOMPARE(rig.state.CurrentSubStart, 1.0);
-        QVERIFY(rig.timerSubs.isActive());
     }
 
     void resyncOnEmptyTrackDoesNothing()

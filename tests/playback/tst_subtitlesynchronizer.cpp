@@ -62,8 +62,9 @@ class TestSubtitleSynchronizer : public QObject
     Q_OBJECT
 
 private slots:
-    // Each tick sets the position, runs the engine and checks what the pane shows and where
-    // the cursor is. "" means an empty pane.
+    // Each tick sets the position, runs the engine and checks what the pane shows and which row
+    // the list follows. "" means an empty pane, "A" a row whose only line is A, "A|B" the pane
+    // lines A and B (two rows stacked).
     void timeline_data()
     {
         QTest::addColumn<QStringList>("rows");
@@ -73,28 +74,28 @@ private slots:
 
         QTest::newRow("From is inclusive") << twoRows << QList<double>{0.999, 1.0}
                                            << QStringList{"", "A"} << QList<int>{0, 0};
-        QTest::newRow("To is inclusive, To + 1 ms empties and advances")
+        QTest::newRow("To is inclusive, To + 1 ms empties, the list stays")
             << twoRows << QList<double>{2.0, 2.001, 2.002, 3.0} << QStringList{"A", "", "", "B"}
-            << QList<int>{0, 1, 1, 1};
-        QTest::newRow("overlap: second only after first ended")
+            << QList<int>{0, 0, 0, 1};
+        QTest::newRow("overlap: both together while both run, the later start leads")
             << QStringList{"00:00:01,000|00:00:03,000|A||", "00:00:02,000|00:00:04,000|B||"}
-            << QList<double>{1.5, 2.5, 3.0, 3.1, 3.2} << QStringList{"A", "A", "A", "", "B"}
-            << QList<int>{0, 0, 0, 1, 1};
-        QTest::newRow("row already over when reached is never shown")
+            << QList<double>{1.5, 2.5, 3.0, 3.1} << QStringList{"A", "A|B", "A|B", "B"}
+            << QList<int>{0, 1, 1, 1};
+        QTest::newRow("a short row shows when a tick lands in it")
             << QStringList{"00:00:01,000|00:00:02,000|A||", "00:00:02,050|00:00:02,080|B||",
                            "00:00:03,000|00:00:04,000|C||"}
-            << QList<double>{1.5, 2.1, 2.2, 3.0} << QStringList{"A", "", "", "C"}
-            << QList<int>{0, 1, 2, 2};
-        QTest::newRow("jump ahead: one row per tick, empty meanwhile")
+            << QList<double>{1.5, 2.06, 2.1, 3.0} << QStringList{"A", "B", "", "C"}
+            << QList<int>{0, 1, 1, 2};
+        QTest::newRow("jump ahead: the row there at once")
             << QStringList{"00:00:01,000|00:00:02,000|R0||", "00:00:03,000|00:00:04,000|R1||",
                            "00:00:05,000|00:00:06,000|R2||", "00:00:07,000|00:00:08,000|R3||",
                            "00:00:09,000|00:00:10,000|R4||"}
-            << QList<double>{1.5, 9.5, 9.5, 9.5, 9.5, 9.5}
-            << QStringList{"R0", "", "", "", "", "R4"} << QList<int>{0, 1, 2, 3, 4, 4};
-        QTest::newRow("jump back: empty until the film reaches the row again")
-            << twoRows << QList<double>{1.5, 2.5, 3.5, 1.5, 2.0, 3.0}
-            << QStringList{"A", "", "B", "", "", "B"} << QList<int>{0, 1, 1, 1, 1, 1};
-        QTest::newRow("cursor rests on the last row")
+            << QList<double>{1.5, 9.5, 5.5} << QStringList{"R0", "R4", "R2"}
+            << QList<int>{0, 4, 2};
+        QTest::newRow("jump back: the row there at once")
+            << twoRows << QList<double>{3.5, 1.5, 2.5} << QStringList{"B", "A", ""}
+            << QList<int>{1, 0, 0};
+        QTest::newRow("after the last row: empty")
             << QStringList{"00:00:01,000|00:00:02,000|A||"} << QList<double>{1.5, 5.0, 5.0}
             << QStringList{"A", "", ""} << QList<int>{0, 0, 0};
         QTest::newRow("position rounded to the millisecond reaches From")
@@ -108,7 +109,7 @@ private slots:
             << QStringList{"A"} << QList<int>{0};
         QTest::newRow("end compares the position unrounded")
             << QStringList{"00:00:01,000|00:00:05,000|A||", "00:00:06,000|00:00:07,000|B||"}
-            << QList<double>{4.9999, 5.0004} << QStringList{"A", ""} << QList<int>{0, 1};
+            << QList<double>{4.9999, 5.0004} << QStringList{"A", ""} << QList<int>{0, 0};
     }
     void timeline()
     {
@@ -119,8 +120,11 @@ private slots:
         Rig rig(rows);
         for (int i = 0; i < positions.size(); ++i) {
             rig.tickAt(positions[i]);
-            const QString line2 = shown[i].isEmpty() ? QString() : QStringLiteral(" ");
-            QVERIFY2(rig.host.html == rig.htmlFor(shown[i], line2),
+            const QStringList lines = shown[i].split(u'|');
+            const QString line1 = lines[0];
+            const QString line2 =
+                lines.size() > 1 ? lines[1] : (line1.isEmpty() ? QString() : QStringLiteral(" "));
+            QVERIFY2(rig.host.html == rig.htmlFor(line1, line2),
                      qPrintable(QStringLiteral("tick %1 at %2: %3").arg(i).arg(positions[i]).arg(rig.host.html)));
             QCOMPARE(rig.state.CurrentSubIndex, cursor[i]);
         }
@@ -245,22 +249,6 @@ private slots:
         QCOMPARE(rig.state.PaneLine1, line1);
         QCOMPARE(rig.state.PaneLine2, line2);
         QCOMPARE(rig.host.selectedRow, 1);
-    }
-
-    // A cursor on a row that the track does not have (the track replaced under it) keeps the
-    // lines, does not move the list, and still redraws.
-    void missingRowKeepsLinesAndSelection()
-    {
-        Rig rig(twoRows);
-        rig.state.CurrentSubIndex = 7;
-        rig.state.CurrentSubStart = 1.0;
-        rig.state.CurrentSubEnd = 2.0;
-        rig.state.PaneLine1 = QStringLiteral("old");
-        rig.state.PaneLine2 = QStringLiteral("lines");
-        rig.tickAt(1.5);
-        QCOMPARE(rig.state.PaneLine1, QStringLiteral("old"));
-        QVERIFY(rig.host.moves.isEmpty());
-        QCOMPARE(rig.host.html, rig.htmlFor("old", "lines"));
     }
 
     // The label is compared as lines each ending in CR LF; only a real change is written.
@@ -443,6 +431,84 @@ private slots:
         QVERIFY(rig.timerSubs.isActive());
         // The pane itself is redrawn by the next tick.
         QCOMPARE(rig.host.html, rig.htmlFor("B", " "));
+    }
+
+    // Rows due together are stacked in file order, each with its lines, a blank second line
+    // left out; beyond two lines the font shrinks, never below the readable minimum.
+    void stackedRows_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("heightPx");
+        QTest::addColumn<QString>("html");
+        const QString a = QStringLiteral("00:00:01,000|00:00:03,000|");
+        const QString b = QStringLiteral("00:00:01,000|00:00:03,000|");
+        QTest::newRow("two one-line rows keep the size")
+            << QStringList{a + "English||", b + "Deutsch||"} << 50
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b>English<br>"
+               "Deutsch<b></FONT></P>";
+        QTest::newRow("three lines at 100 px: 27 * 2 / 3")
+            << QStringList{a + "One|Two|", b + "Three||"} << 100
+            << "<P align=\"center\"><FONT size=\"18\" face=\"Comic Sans MS\"><b>One<br>Two "
+               "<br>Three<b></FONT></P>";
+        QTest::newRow("four lines at 50 px: not below 8")
+            << QStringList{a + "One|Two|", b + "Three|Four|"} << 50
+            << "<P align=\"center\"><FONT size=\"8\" face=\"Comic Sans MS\"><b>One<br>Two "
+               "<br>Three<br>Four <b></FONT></P>";
+        QTest::newRow("a row without text adds no line")
+            << QStringList{a + "||", b + "Only||"} << 50
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b>Only<br><b></FONT></P>";
+        QTest::newRow("file order, not start order")
+            << QStringList{"00:00:01,200|00:00:03,000|Late start||", a + "Early start||"} << 50
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b>Late start<br>"
+               "Early start<b></FONT></P>";
+    }
+    void stackedRows()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(int, heightPx);
+        QFETCH(QString, html);
+        Rig rig(rows);
+        rig.host.heightPx = heightPx;
+        rig.tickAt(2.0);
+        QCOMPARE(rig.host.html, html);
+    }
+
+    void paneFontSizeForLines_data()
+    {
+        QTest::addColumn<int>("heightPx");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("size");
+        QTest::newRow("two lines: the usual rule") << 100 << 2 << 27;
+        QTest::newRow("three lines") << 100 << 3 << 18;
+        QTest::newRow("six lines") << 100 << 6 << 9;
+        QTest::newRow("eight lines: the minimum") << 100 << 8 << 8;
+        QTest::newRow("a tiny pane: the minimum") << 0 << 4 << 8;
+    }
+    void paneFontSizeForLines()
+    {
+        QFETCH(int, heightPx);
+        QFETCH(int, lines);
+        QFETCH(int, size);
+        QCOMPARE(SubtitleSynchronizer::paneFontSize(heightPx, lines), size);
+    }
+
+    // Rows that reach the track after the ticks began (a loader that finishes later, rows
+    // added in parts, a new film's rows) are found at the next tick; the cleared track's rows
+    // are gone at once.
+    void rowsArrivingLaterAreShown()
+    {
+        Rig rig({});
+        rig.tickAt(1.5);
+        QCOMPARE(rig.host.html, QString());
+        rig.track.appendRow(SubtitleRow{{"1", "00:00:01,000", "00:00:02,000", "First", "", ""}});
+        rig.tickAt(1.6);
+        QCOMPARE(rig.host.html, rig.htmlFor("First", " "));
+        rig.track.appendRow(SubtitleRow{{"2", "00:00:01,500", "00:00:02,500", "Second", "", ""}});
+        rig.tickAt(1.7);
+        QCOMPARE(rig.host.html, rig.htmlFor("First", "Second"));
+        fillTrack(rig.track, {QStringLiteral("00:00:01,000|00:00:02,000|Other film||")});
+        rig.tickAt(1.8);
+        QCOMPARE(rig.host.html, rig.htmlFor("Other film", " "));
     }
 
     void roundToMilliseconds_data()

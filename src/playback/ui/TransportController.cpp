@@ -26,7 +26,13 @@ TransportController::TransportController(TransportParts parts, QObject *parent)
     MediaControl *mp = &m_parts.MP;
     connect(mp, &MediaControl::click, this, &TransportController::MPClick);
     connect(mp, &MediaControl::doubleClick, this, &TransportController::MPDoubleClick);
-    connect(mp, &MediaControl::openStateChange, this, [this](int state) { m_states.MPOpenStateChange(state); });
+    connect(mp, &MediaControl::openStateChange, this, [this](int state) {
+        // A film that is not open has no position: while the next one opens, the subtitle pane
+        // must not judge its rows by where the previous film was.
+        if (state != MediaControl::MediaOpen)
+            m_parts.synchronizer.state().CurrentPosition = 0.0;
+        m_states.MPOpenStateChange(state);
+    });
     connect(mp, &MediaControl::playStateChange, this, [this](int state) { m_states.MPPlayStateChange(state); });
 
     connect(ui.VR_ProgressBar, &QSlider::sliderPressed, this, &TransportController::VR_ProgressBarMouseDown);

@@ -19,8 +19,9 @@ struct TransportParts
 {
     MainForm &form;
     MediaControl &MP;
-    // The subtitle engine: its state holds CurrentPosition, which only the position timer
-    // writes; its cursor is reset by Stop and its pane lines are cleared at the end of the logo.
+    // The subtitle engine: its state holds CurrentPosition, which the position timer writes
+    // and an opening film sets back to 0; its cursor is reset by Stop and its pane lines are
+    // cleared at the end of the logo.
     SubtitleSynchronizer &synchronizer;
     // Puts the subtitle cursor on the right row while the position bar seeks.
     SubtitleNavigator &navigator;

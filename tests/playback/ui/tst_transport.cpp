@@ -131,7 +131,7 @@ private slots:
         QTest::newRow("1234 goes to 123.4 s, past B's end") << 1234 << 123.4 << 2;
         QTest::newRow("1233 stays on B") << 1233 << 123.3 << 1;
         QTest::newRow("in the gap before B") << 500 << 50.0 << 1;
-        QTest::newRow("after the last row: row 0, walked forward by the ticks") << 1500 << 150.0 << 0;
+        QTest::newRow("after the last row: the last row") << 1500 << 150.0 << 2;
     }
     void barMoveSeeks()
     {
