@@ -41,6 +41,8 @@ constexpr Entry sourceTexts[] = {
     {22, u"Windows Media Player missing or invalid"},
     {23, u"Version: %s"},
     {24, u"Language"},
+    {35, u"Cannot play the media file:"},
+    {36, u"Reason:"},
 };
 
 const Entry *findEntry(int n)

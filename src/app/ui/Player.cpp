@@ -15,6 +15,7 @@
 #include "playback/SubtitleSynchronizer.h"
 #include "playback/mpv/MpvMediaControl.h"
 #include "playback/mpv/MpvVideoWidget.h"
+#include "playback/ui/MediaErrorReport.h"
 #include "playback/ui/TransportController.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextDecoding.h"
@@ -78,6 +79,7 @@ Player::~Player()
     m_updateChecker = nullptr;
     // The windows go before the media control: the video widget belongs to the main window.
     m_infoAction.reset();
+    m_mediaErrorReport.reset();
     m_transport.reset();
     delete m_dialogForm;
     delete m_aboutForm;
@@ -165,7 +167,7 @@ void Player::createMainWindow(const QStringList &parameters)
     openerHooks.RenderSubtitlePane = [this] { m_synchronizer->RenderSubtitlePane(); };
     openerHooks.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
     openerHooks.UpdateVideoRect = [this] { m_mainForm->UpdateVideoRect(); };
-    openerHooks.subtitlePaneHeight = [this] { return m_mainForm->subtitlesHeight(); };
+    openerHooks.subtitlePaneHeight = [this] { return m_mainForm->shownSubtitlesHeight(); };
     openerHooks.setSubtitleButtonsEnabled = [this](bool enabled) {
         m_mainForm->ui().B_Previous->setEnabled(enabled);
         m_mainForm->ui().B_Next->setEnabled(enabled);
@@ -257,6 +259,12 @@ void Player::createSecondaryWindows()
     m_translator->TranslateForm(m_dialogForm);
     m_updateChecker->setShowDialog([this](const QString &html, int kind) { m_dialogForm->showMessageModal(html, kind); });
 
+    MediaErrorReport::Hooks errorHooks;
+    errorHooks.Translate = [](const QString &text) { return Translate(text); };
+    errorHooks.showDialog = [this](const QString &html, int kind) { m_dialogForm->showMessageModal(html, kind); };
+    errorHooks.resetStopped = [this] { m_transport->resetToStopped(); };
+    m_mediaErrorReport = std::make_unique<MediaErrorReport>(*m_media, errorHooks);
+
     QList<QObject *> windows{m_mainForm, m_subsForm};
     windows << m_setupForm << m_aboutForm << m_dialogForm;
     m_translator->setWindows(windows);
@@ -291,6 +299,8 @@ void Player::wireMainWindow()
             video->update();
     };
     actions.stopTimers = [this] {
+        // The pane opening at the end of the logo reaches its height: that one is kept.
+        m_transport->mediaStates().paneGrowth().finish();
         TimerPosition.stop();
         TimerSubs.stop();
         TimerLogo.stop();
@@ -374,8 +384,10 @@ void Player::ResetSubtitleCursor()
 
 void Player::P_SubtitlesResize(int heightPx)
 {
+    // The normal window's height is kept, also while full-screen mode shows the pane scaled.
+    Q_UNUSED(heightPx);
     if (!TimerLogo.isActive())
-        m_settings.SubsWindowHeight = heightPx;
+        m_settings.SubsWindowHeight = m_mainForm->subtitlesHeight();
     RefreshSubtitle();
 }
 
@@ -431,7 +443,7 @@ void Player::setPaneHtml(const QString &html)
 
 int Player::paneHeightPx() const
 {
-    return m_mainForm->subtitlesHeight();
+    return m_mainForm->shownSubtitlesHeight();
 }
 
 bool Player::logoVisible() const

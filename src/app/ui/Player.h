@@ -18,6 +18,7 @@ class InfoAction;
 class DialogForm;
 class MainForm;
 class MediaControl;
+class MediaErrorReport;
 class MediaOpener;
 class MpvMediaControl;
 class SettingsPersistence;
@@ -160,6 +161,7 @@ private:
     std::unique_ptr<InfoAction> m_infoAction;
     TransportFlags m_flags;
     std::unique_ptr<TransportController> m_transport;
+    std::unique_ptr<MediaErrorReport> m_mediaErrorReport;
     UpdateChecker *m_updateChecker = nullptr;
     std::unique_ptr<QFile> m_paneLog;
     bool m_firstShow = true;
