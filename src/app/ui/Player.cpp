@@ -7,6 +7,7 @@
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "app/ui/TevoroApplication.h"
+#include "app/ui/WindowOuterSize.h"
 #include "dialogs/ui/AboutForm.h"
 #include "dialogs/ui/DialogForm.h"
 #include "dialogs/ui/InfoAction.h"
@@ -88,6 +89,7 @@ Player::~Player()
     m_opener.reset();
     m_navigator.reset();
     m_synchronizer.reset();
+    m_outerSize.reset();
     delete m_mainForm;
     m_media.reset();
 }
@@ -138,6 +140,7 @@ void Player::createMainWindow(const QStringList &parameters)
 {
     m_mainForm = new MainForm();
     m_mainForm->setAcceptDrops(true);
+    m_outerSize = std::make_unique<WindowOuterSize>(*m_mainForm);
 
     // The media control; its engine starts once the window is on the screen (startMedia).
     MpvMediaControl::Options mediaOptions;
@@ -482,12 +485,12 @@ void Player::selectListRow(int row, bool scrollAndFocus)
 
 int Player::height() const
 {
-    return m_mainForm->frameGeometry().height();
+    return m_outerSize->height();
 }
 
 int Player::width() const
 {
-    return m_mainForm->frameGeometry().width();
+    return m_outerSize->width();
 }
 
 int Player::top() const
@@ -502,14 +505,12 @@ int Player::left() const
 
 void Player::setHeight(int heightPixels)
 {
-    const int frame = m_mainForm->frameGeometry().height() - m_mainForm->height();
-    m_mainForm->resize(m_mainForm->width(), heightPixels - frame);
+    m_outerSize->setHeight(heightPixels);
 }
 
 void Player::setWidth(int widthPixels)
 {
-    const int frame = m_mainForm->frameGeometry().width() - m_mainForm->width();
-    m_mainForm->resize(widthPixels - frame, m_mainForm->height());
+    m_outerSize->setWidth(widthPixels);
 }
 
 void Player::setTop(int topPixels)

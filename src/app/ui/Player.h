@@ -32,6 +32,7 @@ class SubtitleTrack;
 class TransportController;
 class UpdateChecker;
 class WidgetTranslator;
+class WindowOuterSize;
 class QFile;
 
 // The running player: creates the five windows in their order (main window, subtitle list
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<SettingsPersistence> m_persistence;
     std::unique_ptr<WidgetTranslator> m_translator;
     MainForm *m_mainForm = nullptr;
+    std::unique_ptr<WindowOuterSize> m_outerSize;
     SubsForm *m_subsForm = nullptr;
     SetupForm *m_setupForm = nullptr;
     AboutForm *m_aboutForm = nullptr;
