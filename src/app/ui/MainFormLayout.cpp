@@ -146,6 +146,8 @@ void MainForm::createComponents()
     m_ui.L_Subs->setObjectName(QStringLiteral("L_Subs"));
     m_ui.L_Subs->setBackgroundColor(Qt::black);
     m_ui.L_Subs->setFontColor(Qt::white);
+    // The font follows the pane's height; wrapped lines must not be cut off.
+    m_ui.L_Subs->setShrinkToFit(true);
 
     createCommandPanel();
     applyStyle();
