@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFont>
 #include <QFile>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -16,8 +16,8 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -31,11 +31,11 @@ struct CommandLineOption
 };
 
 constexpr CommandLineOption options[] = {
-    {"--print-track", "FILE",
-     "print the subtitle track the player reads for FILE, one row a\n"
-     "                      line, cells separated by tabs, and exit"},
-    {"--help", nullptr, "show this text and exit"},
-    {"--version", nullptr, "show the version and exit"},
+    { "--print-track", "FILE",
+        "print the subtitle track the player reads for FILE, one row a\n"
+        "                      line, cells separated by tabs, and exit" },
+    { "--help", nullptr, "show this text and exit" },
+    { "--version", nullptr, "show the version and exit" },
 };
 
 const CommandLineOption *findOption(const char *argument)
@@ -99,7 +99,8 @@ std::optional<int> parseCommandLine(int argc, char *argv[], CommandLine &line)
             continue;
         }
         if (i + 1 >= argc) {
-            errors << "TevoroPlayer: " << option->name << " needs a " << option->valueName << "\n\n";
+            errors << "TevoroPlayer: " << option->name << " needs a " << option->valueName
+                   << "\n\n";
             printUsage(errors);
             return 2;
         }
@@ -127,7 +128,8 @@ int runPlayer(int argc, char *argv[], const QList<QByteArray> &files)
     QStringList parameters;
     for (const QByteArray &file : files) {
         const QString parameter = QString::fromLocal8Bit(file);
-        parameters << (parameter.isEmpty() ? parameter : QDir::current().absoluteFilePath(parameter));
+        parameters << (parameter.isEmpty() ? parameter
+                                           : QDir::current().absoluteFilePath(parameter));
     }
 
     TevoroApplication app(argc, argv);

@@ -71,8 +71,10 @@ void WindowOuterSize::applyWhenFrameKnown()
     if ((!m_askedHeight && !m_askedWidth) || !frameKnown())
         return;
     const QRect frame = m_window.frameGeometry();
-    const int widthPx = m_askedWidth ? *m_askedWidth - (frame.width() - m_window.width()) : m_window.width();
-    const int heightPx = m_askedHeight ? *m_askedHeight - (frame.height() - m_window.height()) : m_window.height();
+    const int widthPx
+        = m_askedWidth ? *m_askedWidth - (frame.width() - m_window.width()) : m_window.width();
+    const int heightPx
+        = m_askedHeight ? *m_askedHeight - (frame.height() - m_window.height()) : m_window.height();
     m_askedHeight.reset();
     m_askedWidth.reset();
     resizeClient(widthPx, heightPx);
@@ -94,7 +96,8 @@ bool WindowOuterSize::eventFilter(QObject *watched, QEvent *event)
         if (!m_resizing && !frameKnown()) {
             // Sized by someone else before the frame came: the asked size no longer holds.
             const QSize size = static_cast<QResizeEvent *>(event)->size();
-            if ((m_askedWidth && size.width() != *m_askedWidth) || (m_askedHeight && size.height() != *m_askedHeight)) {
+            if ((m_askedWidth && size.width() != *m_askedWidth)
+                || (m_askedHeight && size.height() != *m_askedHeight)) {
                 m_askedHeight.reset();
                 m_askedWidth.reset();
             }

@@ -14,13 +14,14 @@ MediaErrorReport::MediaErrorReport(MediaControl &mp, Hooks hooks, QObject *paren
 }
 
 QString MediaErrorReport::messageHtml(const QString &file, const QString &reason,
-                                      const std::function<QString(const QString &)> &translate)
+    const std::function<QString(const QString &)> &translate)
 {
-    const auto tr = [&translate](const QString &text) { return translate ? translate(text) : text; };
+    const auto tr
+        = [&translate](const QString &text) { return translate ? translate(text) : text; };
     return QStringLiteral("<b>%1</b><br>%2<br>%3 %4")
         .arg(tr(QStringLiteral("Cannot play the media file:")).toHtmlEscaped(),
-             QDir::toNativeSeparators(file).toHtmlEscaped(), tr(QStringLiteral("Reason:")).toHtmlEscaped(),
-             reason.toHtmlEscaped());
+            QDir::toNativeSeparators(file).toHtmlEscaped(),
+            tr(QStringLiteral("Reason:")).toHtmlEscaped(), reason.toHtmlEscaped());
 }
 
 void MediaErrorReport::report(const QString &file, const QString &reason)

@@ -33,7 +33,7 @@ public:
 
     // The dialog's text for file and reason (both shown as plain text).
     static QString messageHtml(const QString &file, const QString &reason,
-                               const std::function<QString(const QString &)> &translate);
+        const std::function<QString(const QString &)> &translate);
 
     void report(const QString &file, const QString &reason);
 

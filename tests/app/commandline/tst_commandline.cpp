@@ -42,9 +42,9 @@ class TestCommandLine : public QObject
 private slots:
     void helpListsEveryOption()
     {
-        const Run run = runPlayer({QStringLiteral("--help")});
+        const Run run = runPlayer({ QStringLiteral("--help") });
         QCOMPARE(run.exitCode, 0);
-        for (const char *option : {"--print-track FILE", "--help", "--version", "--  "})
+        for (const char *option : { "--print-track FILE", "--help", "--version", "--  " })
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
         QVERIFY(run.errors.isEmpty());
     }
@@ -55,12 +55,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("named");
-        QTest::newRow("alone") << QStringList{"--fullscreen"} << "--fullscreen";
-        QTest::newRow("short") << QStringList{"-x"} << "-x";
-        QTest::newRow("Qt's own") << QStringList{"-platform", "offscreen"} << "-platform";
-        QTest::newRow("after a file") << QStringList{"film.mp4", "--loud"} << "--loud";
-        QTest::newRow("before --help") << QStringList{"--nope", "--help"} << "--nope";
-        QTest::newRow("a lone dash") << QStringList{"-"} << "-";
+        QTest::newRow("alone") << QStringList { "--fullscreen" } << "--fullscreen";
+        QTest::newRow("short") << QStringList { "-x" } << "-x";
+        QTest::newRow("Qt's own") << QStringList { "-platform", "offscreen" } << "-platform";
+        QTest::newRow("after a file") << QStringList { "film.mp4", "--loud" } << "--loud";
+        QTest::newRow("before --help") << QStringList { "--nope", "--help" } << "--nope";
+        QTest::newRow("a lone dash") << QStringList { "-" } << "-";
     }
     void unknownOptionIsAnError()
     {
@@ -68,14 +68,15 @@ private slots:
         QFETCH(QString, named);
         const Run run = runPlayer(arguments);
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.errors.contains(QStringLiteral("unknown option ") + named), qPrintable(run.errors));
+        QVERIFY2(
+            run.errors.contains(QStringLiteral("unknown option ") + named), qPrintable(run.errors));
         QVERIFY(run.errors.contains(QLatin1String("Usage: TevoroPlayer")));
         QVERIFY(run.out.isEmpty());
     }
 
     void optionWithoutItsValue()
     {
-        const Run run = runPlayer({QStringLiteral("--print-track")});
+        const Run run = runPlayer({ QStringLiteral("--print-track") });
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.errors.contains(QLatin1String("--print-track needs a FILE")));
         QVERIFY(run.errors.contains(QLatin1String("Usage: TevoroPlayer")));
@@ -84,7 +85,8 @@ private slots:
     // After "--" a name that starts with '-' is a file, not an option to refuse.
     void doubleDashEndsTheOptions()
     {
-        const Run run = runPlayer({QStringLiteral("--version"), QStringLiteral("--"), QStringLiteral("--nope")});
+        const Run run = runPlayer(
+            { QStringLiteral("--version"), QStringLiteral("--"), QStringLiteral("--nope") });
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith(QLatin1String("TevoroPlayer 1.")));
     }
@@ -99,7 +101,8 @@ private slots:
         srt.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n\r\n");
         srt.close();
 
-        const Run run = runPlayer({QStringLiteral("--print-track"), QStringLiteral("-odd.srt")}, dir.path());
+        const Run run = runPlayer(
+            { QStringLiteral("--print-track"), QStringLiteral("-odd.srt") }, dir.path());
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains(QLatin1String("Hello")), qPrintable(run.out + run.errors));
     }

@@ -48,8 +48,9 @@ private slots:
     {
         QFETCH(int, height);
         QFETCH(int, width);
-        const QJsonObject stored{{"Language", "English"}, {"Height", height}, {"Width", width}, {"Top", 60},
-                                 {"Left", 80},            {"Maximized", 0},  {"SubsWindowHeight", 50}};
+        const QJsonObject stored { { "Language", "English" }, { "Height", height },
+            { "Width", width }, { "Top", 60 }, { "Left", 80 }, { "Maximized", 0 },
+            { "SubsWindowHeight", 50 } };
         QFile file(settingsPath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(stored).toJson());

@@ -39,7 +39,7 @@ struct ErrorRig
     }
 
     TransportRig rig;
-    DialogForm dialog{&rig.form};
+    DialogForm dialog { &rig.form };
     std::unique_ptr<MediaErrorReport> report;
     int dialogsShown = 0;
     bool visibleWhileOpen = false;
@@ -71,7 +71,8 @@ private slots:
 
         rig.MP.setOpenStateValue(0);
         rig.MP.setPlayStateValue(MediaControl::Stopped);
-        emit rig.MP.mediaError(QStringLiteral("/films/Bad <one>.mp4"), QStringLiteral("unrecognized file format"));
+        emit rig.MP.mediaError(
+            QStringLiteral("/films/Bad <one>.mp4"), QStringLiteral("unrecognized file format"));
 
         // At once: the stopped window without a film.
         QVERIFY(!rig.timerPosition.isActive());
@@ -80,7 +81,7 @@ private slots:
         QCOMPARE(rig.form.ui().L_Time->text(), QStringLiteral("00:00:00"));
         QCOMPARE(rig.form.ui().L_TimeDec->text(), QStringLiteral(".0"));
         QCOMPARE(rig.form.ui().L_Duration->text(), QStringLiteral("00.00.00"));
-        QCOMPARE(rig.MP.log(), QStringList{QStringLiteral("setVisible false")});
+        QCOMPARE(rig.MP.log(), QStringList { QStringLiteral("setVisible false") });
         QCOMPARE(rig.state.CurrentPosition, 0.0);
         // The dialog waits for the event loop, out of the control's own event handling.
         QCOMPARE(er.dialogsShown, 0);
@@ -88,7 +89,8 @@ private slots:
         QTRY_COMPARE(er.dialogsShown, 1);
         QVERIFY(er.visibleWhileOpen);
         QVERIFY(er.errorPicture);
-        QVERIFY2(er.shownHtml.contains(QLatin1String("Cannot play the media file:")), qPrintable(er.shownHtml));
+        QVERIFY2(er.shownHtml.contains(QLatin1String("Cannot play the media file:")),
+            qPrintable(er.shownHtml));
         QVERIFY(er.shownHtml.contains(QLatin1String("/films/Bad &lt;one&gt;.mp4")));
         QVERIFY(er.shownHtml.contains(QLatin1String("Grund: unrecognized file format")));
         QVERIFY(!er.dialog.isVisible());
