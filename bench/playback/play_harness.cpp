@@ -58,8 +58,8 @@ int main(int argc, char *argv[])
         if (state == MediaControl::MediaEnded)
             app.quit();
     });
-    QObject::connect(&control, &MpvMediaControl::mediaError, &app, [&](const QString &message) {
-        QTextStream(stderr) << message << '\n';
+    QObject::connect(&control, &MediaControl::mediaError, &app, [&] {
+        QTextStream(stderr) << control.lastError() << '\n';
         exitCode = 1;
         app.quit();
     });

@@ -9,37 +9,116 @@
 #include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFont>
 #include <QFile>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
+// The command-line options. Every option is listed here, so that --help shows it and anything
+// else that starts with '-' is refused instead of being taken for a file to open.
+struct CommandLineOption
+{
+    const char *name;
+    const char *valueName; // nullptr for an option without a value
+    const char *help;
+};
+
+constexpr CommandLineOption options[] = {
+    { "--print-track", "FILE",
+        "print the subtitle track the player reads for FILE, one row a\n"
+        "                      line, cells separated by tabs, and exit" },
+    { "--print-schedule", "FILE",
+        "play that track on a simulated clock (a tick every 100 ms)\n"
+        "                      and print each change of the subtitle pane: milliseconds, a\n"
+        "                      tab, the pane's text lines separated by tabs; then exit" },
+    { "--help", nullptr, "show this text and exit" },
+    { "--version", nullptr, "show the version and exit" },
+};
+
+const CommandLineOption *findOption(const char *argument)
+{
+    for (const CommandLineOption &option : options) {
+        if (std::strcmp(argument, option.name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
+
 void printUsage(QTextStream &out)
 {
-    out << "Usage: TevoroPlayer [FILE]\n"
+    out << "Usage: TevoroPlayer [--] [FILE]\n"
            "       TevoroPlayer --print-track FILE\n"
            "       TevoroPlayer --print-schedule FILE\n"
            "\n"
            "Plays FILE with the subtitles found beside it (.srt, .ass, .ssa, .sub).\n"
-           "\n"
-           "  --print-track FILE  print the subtitle track the player reads for FILE, one row a\n"
-           "                      line, cells separated by tabs, and exit\n"
-           "  --print-schedule FILE\n"
-           "                      play that track on a simulated clock (a tick every 100 ms)\n"
-           "                      and print each change of the subtitle pane: milliseconds, a\n"
-           "                      tab, the pane's text lines separated by tabs; then exit\n"
-           "  --help              show this text and exit\n"
-           "  --version           show the version and exit\n";
+           "\n";
+    for (const CommandLineOption &option : options) {
+        QString left = QString::fromLatin1(option.name);
+        if (option.valueName)
+            left += u' ' + QString::fromLatin1(option.valueName);
+        out << "  " << left.leftJustified(20) << option.help << '\n';
+    }
+    out << "  --                  end of the options: what follows is a FILE, even when it\n"
+           "                      starts with '-'\n";
+}
+
+// What the command line asks for: an option's value by its name, and the files.
+struct CommandLine
+{
+    QHash<QByteArray, QByteArray> values;
+    QSet<QByteArray> flags;
+    QList<QByteArray> files;
+};
+
+// Returns the exit code of a command line that cannot be used (with the reason and the usage
+// on stderr), or nothing.
+std::optional<int> parseCommandLine(int argc, char *argv[], CommandLine &line)
+{
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (optionsEnded || argument[0] != '-') {
+            line.files << QByteArray(argument);
+            continue;
+        }
+        if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        const CommandLineOption *option = findOption(argument);
+        QTextStream errors(stderr);
+        if (!option) {
+            errors << "TevoroPlayer: unknown option " << QString::fromLocal8Bit(argument) << "\n\n";
+            printUsage(errors);
+            return 2;
+        }
+        if (!option->valueName) {
+            line.flags.insert(option->name);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            errors << "TevoroPlayer: " << option->name << " needs a " << option->valueName
+                   << "\n\n";
+            printUsage(errors);
+            return 2;
+        }
+        line.values.insert(option->name, QByteArray(argv[++i]));
+    }
+    return std::nullopt;
 }
 
 // Runs --print-track or --print-schedule without any window: only a core application, so it
 // works without a display.
-int runPrinter(int argc, char *argv[], int fileArgument,
+int runPrinter(int argc, char *argv[], const QByteArray &file,
                int (*print)(const QString &, QIODevice &, QIODevice &, int))
 {
     QCoreApplication app(argc, argv);
@@ -47,11 +126,11 @@ int runPrinter(int argc, char *argv[], int fileArgument,
     QFile errors;
     out.open(stdout, QIODevice::WriteOnly);
     errors.open(stderr, QIODevice::WriteOnly);
-    return print(QCoreApplication::arguments().at(fileArgument), out, errors, 1252);
+    return print(QFile::decodeName(file), out, errors, 1252);
 }
 
 // The player itself: one running copy per executable, then the windows.
-int runPlayer(int argc, char *argv[])
+int runPlayer(int argc, char *argv[], const QList<QByteArray> &files)
 {
     // A name given relative to where the program was started means that folder, also when the
     // name is handed to a copy that runs elsewhere. The running copy gets the names as the
@@ -60,8 +139,7 @@ int runPlayer(int argc, char *argv[])
     QStringList parameters;
     QByteArrayList handOverParameters;
     const QByteArray currentFolder = QFile::encodeName(QDir::currentPath());
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray bytes(argv[i]);
+    for (const QByteArray &bytes : files) {
         const QString parameter = QString::fromLocal8Bit(bytes);
         parameters << (parameter.isEmpty() ? parameter : QDir::current().absoluteFilePath(parameter));
         handOverParameters << (bytes.isEmpty() || bytes.startsWith('/') ? bytes : currentFolder + '/' + bytes);
@@ -101,30 +179,24 @@ int runPlayer(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    CommandLine line;
+    if (const std::optional<int> refused = parseCommandLine(argc, argv, line))
+        return *refused;
     QTextStream out(stdout);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            printUsage(out);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            out << "TevoroPlayer " << ProgramVersion(0) << '\n';
-            return 0;
-        }
+    if (line.flags.contains("--help")) {
+        printUsage(out);
+        return 0;
     }
-    for (const char *option : {"--print-track", "--print-schedule"}) {
-        if (argc < 2 || std::strcmp(argv[1], option) != 0)
-            continue;
-        if (argc < 3) {
-            QTextStream errors(stderr);
-            errors << "TevoroPlayer: " << option << " needs a FILE\n\n";
-            printUsage(errors);
-            return 2;
-        }
-        return runPrinter(argc, argv, 2,
-                          std::strcmp(option, "--print-track") == 0 ? printSubtitleTrack
-                                                                    : printSubtitleSchedule);
+    if (line.flags.contains("--version")) {
+        out << "TevoroPlayer " << ProgramVersion(0) << '\n';
+        return 0;
     }
+    if (line.values.contains("--print-track"))
+        return runPrinter(argc, argv, line.values.value("--print-track"), printSubtitleTrack);
+    if (line.values.contains("--print-schedule"))
+        return runPrinter(argc, argv, line.values.value("--print-schedule"), printSubtitleSchedule);
 
-    return runPlayer(argc, argv);
+    // Qt's own options are not offered: the application sees the program's name only.
+    int qtArgc = 1;
+    return runPlayer(qtArgc, argv, line.files);
 }

@@ -75,4 +75,7 @@ signals:
     void playStateChange(int newState);
     void click();
     void doubleClick();
+    // The file given to setURL() could not be opened or played: its name and the engine's
+    // reason. The control is then stopped with nothing open.
+    void mediaError(const QString &file, const QString &reason);
 };

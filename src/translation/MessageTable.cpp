@@ -52,6 +52,8 @@ constexpr Entry sourceTexts[] = {
     {45, u"Subtitles not read: not a regular file"},
     {46, u"Subtitles not read: the file is larger than 128 MiB"},
     {47, u"A folder is not a film:"},
+    {35, u"Cannot play the media file:"},
+    {36, u"Reason:"},
 };
 
 const Entry *findEntry(int n)

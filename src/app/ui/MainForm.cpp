@@ -69,8 +69,24 @@ void MainForm::setListWindow(QWidget *listWindow, std::function<bool()> glueTick
 
 void MainForm::setSubtitlesHeight(int heightPx)
 {
-    m_subtitlesHeightPx = std::max(0, heightPx);
+    m_subtitlesHeightPx = std::clamp(heightPx, 0, maximumSubtitlesHeight());
     layoutPanels();
+}
+
+int MainForm::maximumSubtitlesHeight() const
+{
+    // Measured in the normal window, whose height is the reference also in full-screen mode.
+    const int clientHeight = isFullScreenMode() ? m_windowedHeightPx : height();
+    return std::max(0, clientHeight - CommandPanelHeight - m_splitterHeightPx - SplitterMinimumPx);
+}
+
+int MainForm::shownSubtitlesHeight() const
+{
+    if (!isFullScreenMode() || m_windowedHeightPx <= 0)
+        return m_subtitlesHeightPx;
+    const qint64 scaled = qint64(m_subtitlesHeightPx) * height() / m_windowedHeightPx;
+    const int room = std::max(0, height() - CommandPanelHeight - m_splitterHeightPx - SplitterMinimumPx);
+    return int(std::min<qint64>(scaled, room));
 }
 
 void MainForm::setKeysPaused(bool paused)

@@ -41,9 +41,6 @@ public:
     static constexpr int InitialSubtitlesHeight = 50;
     // Neither the video area nor the subtitle pane can be dragged smaller than this.
     static constexpr int SplitterMinimumPx = 30;
-    // How long the exit waits for the media control to settle, once after the timers stop and
-    // once after the media is closed.
-    static constexpr int ExitSettleMs = 200;
 
     // The window's own state, named as the player's handlers know it.
     struct FrameState
@@ -73,9 +70,16 @@ public:
     // The subtitle list window and its "Glue window" tick; both may be left unset.
     void setListWindow(QWidget *listWindow, std::function<bool()> glueTicked);
 
-    // Height of the subtitle pane P_Subtitles in pixels. A change emits subtitlesPaneResized.
+    // Height of the subtitle pane P_Subtitles in pixels in the normal window (what the settings
+    // keep). It never takes the whole window: the video area keeps SplitterMinimumPx, and a
+    // height beyond maximumSubtitlesHeight() is cut to it. A change emits subtitlesPaneResized.
     int subtitlesHeight() const { return m_subtitlesHeightPx; }
     void setSubtitlesHeight(int heightPx);
+    int maximumSubtitlesHeight() const;
+    // The pane's height on the screen: subtitlesHeight() in the normal window; in full-screen
+    // mode scaled by how much taller the window became, so that the subtitles grow with the
+    // picture.
+    int shownSubtitlesHeight() const;
 
     // Red transport strip while the film is paused, blue otherwise.
     void setKeysPaused(bool paused);
@@ -165,6 +169,8 @@ private:
     QPointer<QWidget> m_listWindow;
     std::function<bool()> m_glueTicked;
     int m_subtitlesHeightPx = InitialSubtitlesHeight;
+    // The client height of the normal window, the reference of the full-screen pane's scale.
+    int m_windowedHeightPx = DesignClientSize.height();
     int m_splitterHeightPx = 2;
     bool m_formPaintScheduled = false;
 };

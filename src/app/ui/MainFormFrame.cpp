@@ -7,12 +7,10 @@
 #include "app/ui/MainFormSplitter.h"
 #include "widgets/ui/GradientPanel.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -140,7 +138,12 @@ void MainForm::GlueListWindow()
     const QRect listClient = m_listWindow->geometry();
     const int frameWidthPx = listFrame.width() - listClient.width();
     m_listWindow->resize(std::max(0, main.width() - frameWidthPx), listClient.height());
-    m_listWindow->move(main.left(), main.top() + main.height());
+    // Below a full-screen window there is no room: the window manager would push the list up
+    // over the transport row. It sits at the top of the screen instead, over the picture.
+    if (isFullScreenMode())
+        m_listWindow->move(main.left(), main.top());
+    else
+        m_listWindow->move(main.left(), main.top() + main.height());
 }
 
 void MainForm::handleMove()
@@ -207,12 +210,11 @@ void MainForm::PrepareExit()
         return;
     m_state.ExitPrepared = true;
     SetTaskbarVisible(true);
+    // Nothing waits here: the media control's stop goes out without an answer, and its engine
+    // finishes it when the control is destroyed at the end.
     run(m_actions.stopTimers);
-    // Give the media control its last events before it is closed.
-    QCoreApplication::processEvents();
-    QThread::msleep(ExitSettleMs);
-    if (m_actions.closeMedia && m_actions.closeMedia())
-        QThread::msleep(ExitSettleMs);
+    if (m_actions.closeMedia)
+        m_actions.closeMedia();
     run(m_actions.freeSubtitleLines);
 }
 

@@ -146,6 +146,8 @@ void MainForm::createComponents()
     m_ui.L_Subs->setObjectName(QStringLiteral("L_Subs"));
     m_ui.L_Subs->setBackgroundColor(Qt::black);
     m_ui.L_Subs->setFontColor(Qt::white);
+    // The font follows the pane's height; wrapped lines must not be cut off.
+    m_ui.L_Subs->setShrinkToFit(true);
 
     createCommandPanel();
     applyStyle();
@@ -316,12 +318,18 @@ void MainForm::layoutPanels()
 {
     if (!m_ui.P_Commands)
         return;
+    if (!isFullScreenMode()) {
+        m_windowedHeightPx = height();
+        // A window made smaller keeps room for the picture.
+        m_subtitlesHeightPx = std::min(m_subtitlesHeightPx, maximumSubtitlesHeight());
+    }
     // Stacked from the bottom up, the video area taking what is left.
+    const int subtitlesHeightPx = shownSubtitlesHeight();
     const int commandsTop = height() - CommandPanelHeight;
-    const int subtitlesTop = commandsTop - m_subtitlesHeightPx;
+    const int subtitlesTop = commandsTop - subtitlesHeightPx;
     const int splitterTop = subtitlesTop - m_splitterHeightPx;
     m_ui.P_Commands->setGeometry(0, commandsTop, width(), CommandPanelHeight);
-    m_ui.P_Subtitles->setGeometry(0, subtitlesTop, width(), m_subtitlesHeightPx);
+    m_ui.P_Subtitles->setGeometry(0, subtitlesTop, width(), subtitlesHeightPx);
     m_ui.Splitter1->setGeometry(0, splitterTop, width(), m_splitterHeightPx);
     m_ui.P_MediaPlayer->setGeometry(0, 0, width(), std::max(0, splitterTop));
 
@@ -357,5 +365,9 @@ void MainForm::finishSplitterDrag(int proposedTopY)
 {
     m_splitterTrack->hide();
     const int top = limitedSplitterTop(proposedTopY);
-    setSubtitlesHeight(height() - CommandPanelHeight - top - m_splitterHeightPx);
+    int heightPx = height() - CommandPanelHeight - top - m_splitterHeightPx;
+    // In full-screen mode the pane is shown scaled; the kept height is the normal window's.
+    if (isFullScreenMode() && height() > 0)
+        heightPx = int(qint64(heightPx) * m_windowedHeightPx / height());
+    setSubtitlesHeight(heightPx);
 }

@@ -8,6 +8,7 @@
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "app/ui/TevoroApplication.h"
+#include "app/ui/WindowOuterSize.h"
 #include "dialogs/ui/AboutForm.h"
 #include "dialogs/ui/DialogForm.h"
 #include "dialogs/ui/InfoAction.h"
@@ -16,6 +17,7 @@
 #include "playback/SubtitleSynchronizer.h"
 #include "playback/mpv/MpvMediaControl.h"
 #include "playback/mpv/MpvVideoWidget.h"
+#include "playback/ui/MediaErrorReport.h"
 #include "playback/ui/TransportController.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextDecoding.h"
@@ -81,6 +83,7 @@ Player::~Player()
     m_updateChecker = nullptr;
     // The windows go before the media control: the video widget belongs to the main window.
     m_infoAction.reset();
+    m_mediaErrorReport.reset();
     m_transport.reset();
     delete m_dialogForm;
     delete m_aboutForm;
@@ -89,6 +92,7 @@ Player::~Player()
     m_opener.reset();
     m_navigator.reset();
     m_synchronizer.reset();
+    m_outerSize.reset();
     delete m_mainForm;
     m_media.reset();
 }
@@ -139,6 +143,7 @@ void Player::createMainWindow(const QStringList &parameters)
 {
     m_mainForm = new MainForm();
     m_mainForm->setAcceptDrops(true);
+    m_outerSize = std::make_unique<WindowOuterSize>(*m_mainForm);
 
     // The media control; its engine starts once the window is on the screen (startMedia).
     MpvMediaControl::Options mediaOptions;
@@ -168,7 +173,7 @@ void Player::createMainWindow(const QStringList &parameters)
     openerHooks.RenderSubtitlePane = [this] { m_synchronizer->RenderSubtitlePane(); };
     openerHooks.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
     openerHooks.UpdateVideoRect = [this] { m_mainForm->UpdateVideoRect(); };
-    openerHooks.subtitlePaneHeight = [this] { return m_mainForm->subtitlesHeight(); };
+    openerHooks.subtitlePaneHeight = [this] { return m_mainForm->shownSubtitlesHeight(); };
     openerHooks.setSubtitleButtonsEnabled = [this](bool enabled) {
         m_mainForm->ui().B_Previous->setEnabled(enabled);
         m_mainForm->ui().B_Next->setEnabled(enabled);
@@ -261,6 +266,12 @@ void Player::createSecondaryWindows()
     m_translator->TranslateForm(m_dialogForm);
     m_updateChecker->setShowDialog([this](const QString &html, int kind) { m_dialogForm->showMessageModal(html, kind); });
 
+    MediaErrorReport::Hooks errorHooks;
+    errorHooks.Translate = [](const QString &text) { return Translate(text); };
+    errorHooks.showDialog = [this](const QString &html, int kind) { m_dialogForm->showMessageModal(html, kind); };
+    errorHooks.resetStopped = [this] { m_transport->resetToStopped(); };
+    m_mediaErrorReport = std::make_unique<MediaErrorReport>(*m_media, errorHooks);
+
     QList<QObject *> windows{m_mainForm, m_subsForm};
     windows << m_setupForm << m_aboutForm << m_dialogForm;
     m_translator->setWindows(windows);
@@ -295,6 +306,8 @@ void Player::wireMainWindow()
             video->update();
     };
     actions.stopTimers = [this] {
+        // The pane opening at the end of the logo reaches its height: that one is kept.
+        m_transport->mediaStates().paneGrowth().finish();
         TimerPosition.stop();
         TimerSubs.stop();
         TimerLogo.stop();
@@ -388,8 +401,10 @@ void Player::ResetSubtitleCursor()
 
 void Player::P_SubtitlesResize(int heightPx)
 {
+    // The normal window's height is kept, also while full-screen mode shows the pane scaled.
+    Q_UNUSED(heightPx);
     if (!TimerLogo.isActive())
-        m_settings.SubsWindowHeight = heightPx;
+        m_settings.SubsWindowHeight = m_mainForm->subtitlesHeight();
     RefreshSubtitle();
 }
 
@@ -445,7 +460,7 @@ void Player::setPaneHtml(const QString &html)
 
 int Player::paneHeightPx() const
 {
-    return m_mainForm->subtitlesHeight();
+    return m_mainForm->shownSubtitlesHeight();
 }
 
 bool Player::logoVisible() const
@@ -484,12 +499,12 @@ void Player::selectListRow(int row, bool scrollAndFocus)
 
 int Player::height() const
 {
-    return m_mainForm->frameGeometry().height();
+    return m_outerSize->height();
 }
 
 int Player::width() const
 {
-    return m_mainForm->frameGeometry().width();
+    return m_outerSize->width();
 }
 
 int Player::top() const
@@ -504,14 +519,12 @@ int Player::left() const
 
 void Player::setHeight(int heightPixels)
 {
-    const int frame = m_mainForm->frameGeometry().height() - m_mainForm->height();
-    m_mainForm->resize(m_mainForm->width(), heightPixels - frame);
+    m_outerSize->setHeight(heightPixels);
 }
 
 void Player::setWidth(int widthPixels)
 {
-    const int frame = m_mainForm->frameGeometry().width() - m_mainForm->width();
-    m_mainForm->resize(widthPixels - frame, m_mainForm->height());
+    m_outerSize->setWidth(widthPixels);
 }
 
 void Player::setTop(int topPixels)

@@ -18,6 +18,7 @@ class InfoAction;
 class DialogForm;
 class MainForm;
 class MediaControl;
+class MediaErrorReport;
 class MediaOpener;
 class MpvMediaControl;
 class SettingsPersistence;
@@ -31,6 +32,7 @@ class SubtitleTrack;
 class TransportController;
 class UpdateChecker;
 class WidgetTranslator;
+class WindowOuterSize;
 class QFile;
 
 // The running player: creates the five windows in their order (main window, subtitle list
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<SettingsPersistence> m_persistence;
     std::unique_ptr<WidgetTranslator> m_translator;
     MainForm *m_mainForm = nullptr;
+    std::unique_ptr<WindowOuterSize> m_outerSize;
     SubsForm *m_subsForm = nullptr;
     SetupForm *m_setupForm = nullptr;
     AboutForm *m_aboutForm = nullptr;
@@ -159,6 +162,7 @@ private:
     std::unique_ptr<InfoAction> m_infoAction;
     TransportFlags m_flags;
     std::unique_ptr<TransportController> m_transport;
+    std::unique_ptr<MediaErrorReport> m_mediaErrorReport;
     UpdateChecker *m_updateChecker = nullptr;
     std::unique_ptr<QFile> m_paneLog;
     bool m_firstShow = true;

@@ -411,7 +411,7 @@ void MpvMediaControl::handleEndFile(std::int64_t entryId, int reason, int error,
     setPlayState(Stopped);
     setOpenState(OpenUndefined);
     if (!lastError_.isEmpty())
-        emit mediaError(lastError_);
+        emit mediaError(url_, why);
 }
 
 void MpvMediaControl::handleDuration(std::uint64_t tag, std::optional<double> seconds)
@@ -464,7 +464,7 @@ void MpvMediaControl::failOpening(const QString &reason)
     lastError_ = QStringLiteral("Cannot play %1: %2").arg(QDir::toNativeSeparators(url_), reason);
     setOpenState(OpenUndefined);
     setPlayState(Stopped);
-    emit mediaError(lastError_);
+    emit mediaError(url_, reason);
 }
 
 void MpvMediaControl::setOpenState(int state)

@@ -51,7 +51,8 @@ class MpvVideoWidget;
 // Failures. A call that mpv refuses, and any call on a control whose mpv did not start, throws
 // MediaControlError. A file that is missing, empty or cannot be played does not throw from
 // setURL(): the open state goes from 12 back to 0 (never 13), the play state to 1,
-// mediaError() tells what happened and lastError() keeps it until the next setURL().
+// mediaError() names the file and mpv's reason, and lastError() keeps a sentence with both
+// until the next setURL().
 class MpvMediaControl : public MediaControl
 {
     Q_OBJECT
@@ -131,10 +132,6 @@ public:
     // Whole seconds (fractions dropped) as two-digit fields: "mm:ss" under an hour, "hh:mm:ss"
     // from an hour on. Negative and non-finite values count as 0.
     static QString formatTimeString(double seconds);
-
-signals:
-    // The file given to setURL() could not be opened or played; the text names it and says why.
-    void mediaError(const QString &message);
 
 private:
     enum class Phase { Idle, Opening, AwaitingDuration, Open };

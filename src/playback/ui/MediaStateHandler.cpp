@@ -7,13 +7,13 @@
 #include "playback/TransportTexts.h"
 #include "playback/ui/UpdatingBarFence.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
 
 MediaStateHandler::MediaStateHandler(const TransportParts &parts)
     : m_parts(parts)
+    , m_growth(parts.form)
 {
 }
 
@@ -90,18 +90,8 @@ void MediaStateHandler::TimerLogoTimer()
     // Empty lines, or the error lines when there is no media player.
     m_parts.synchronizer.clearPaneLines();
 
-    MainForm &form = m_parts.form;
-    // Taken once: the pane's resize handling may store the heights it passes through.
-    const int savedHeightPx = m_parts.settings.SubsWindowHeight;
-    const int currentHeightPx = form.subtitlesHeight();
-    if (currentHeightPx != savedHeightPx) {
-        // Growing a pixel at a time, with a repaint after each, lets the user see the pane open.
-        for (int heightPx = currentHeightPx; heightPx <= savedHeightPx; ++heightPx) {
-            form.setSubtitlesHeight(heightPx);
-            QCoreApplication::processEvents();
-        }
-        form.setSubtitlesHeight(savedHeightPx);
-    }
+    // The pane opens on a timer; a waiting file is opened meanwhile.
+    m_growth.growTo(m_parts.settings.SubsWindowHeight);
 
     if (!m_parts.PendingOpenFile.isEmpty() && m_parts.B_OpenClick)
         m_parts.B_OpenClick();

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "playback/ui/PaneGrowth.h"
 #include "playback/ui/TransportParts.h"
 
 // The main window's reactions to the media control's two state events, and the end of the
 // start-up logo. When a film is open it sets up the duration label, the position bar and the
 // volume and starts the position timer; when the play state changes it turns the transport
 // strip red for a paused film and arms the loop restart at the end of a film; when the logo
-// timer fires it hides the logo, grows the subtitle pane to its saved height and opens a file
-// that waits.
+// timer fires it hides the logo, starts the subtitle pane's growth to its saved height (an
+// animation, PaneGrowth) and opens a file that waits.
 //
 // Owned by TransportController, which connects it to MP's openStateChange and playStateChange
 // and to TimerLogo. GUI thread only. A failing call to the media control ends the handler and
@@ -25,9 +26,12 @@ public:
     void MPOpenStateChange(int NewState);
     void MPPlayStateChange(int NewState);
     void TimerLogoTimer();
+    // The pane's opening animation at the end of the logo.
+    PaneGrowth &paneGrowth() { return m_growth; }
 
 private:
     void setUpVolume();
 
     const TransportParts &m_parts;
+    PaneGrowth m_growth;
 };

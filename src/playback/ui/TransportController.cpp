@@ -10,7 +10,6 @@
 #include "playback/ui/SliderClickJump.h"
 #include "playback/ui/UpdatingBarFence.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QScopeGuard>
@@ -33,7 +32,10 @@ TransportController::TransportController(TransportParts parts, QObject *parent)
             m_parts.synchronizer.state().CurrentPosition = 0.0;
         m_states.MPOpenStateChange(state);
     });
-    connect(mp, &MediaControl::playStateChange, this, [this](int state) { m_states.MPPlayStateChange(state); });
+    connect(mp, &MediaControl::playStateChange, this, [this](int state) {
+        scanStarted(state);
+        m_states.MPPlayStateChange(state);
+    });
 
     connect(ui.VR_ProgressBar, &QSlider::sliderPressed, this, &TransportController::VR_ProgressBarMouseDown);
     connect(ui.VR_ProgressBar, &QSlider::valueChanged, this, &TransportController::VR_ProgressBarChange);
@@ -159,16 +161,18 @@ void TransportController::scanDown(const ScanButton &button)
         mp.fastForward();
     else
         mp.fastReverse();
-    // The control reports whether it scans through its state event, which may still be queued.
-    QCoreApplication::processEvents();
-    if (!button.held) {
-        // Released while the events were processed: the release may have come before the scan
-        // began, and a manual step raised now would run on with nothing to end it.
-        scanUp(button);
-        return;
-    }
-    if (mp.playState() != button.scanningState)
-        button.manualFlag = true;
+    // Stepped by hand until the control says that it scans; its state event may come later
+    // (scanStarted ends the manual steps then), and the press does not wait for it.
+    button.manualFlag = mp.playState() != button.scanningState;
+}
+
+void TransportController::scanStarted(int playState)
+{
+    // The control took up a scan that the manual steps stood in for.
+    if (m_rewindHeld && playState == MediaControl::ScanReverse)
+        m_parts.flags.ManualRewind = false;
+    if (m_forwardHeld && playState == MediaControl::ScanForward)
+        m_parts.flags.ManualForward = false;
 }
 
 void TransportController::scanUp(const ScanButton &button)
@@ -220,11 +224,11 @@ void TransportController::VR_ProgressBarMouseUp()
 
 void TransportController::VR_VolumeChange()
 {
-    if (!filmOpen())
-        return;
+    // The bar is the stored volume, with or without a film: the next film starts at it.
     const int volume = m_parts.form.ui().VR_Volume->value();
     m_parts.settings.Volume = volume;
-    m_parts.MP.setVolume(volume);
+    if (filmOpen())
+        m_parts.MP.setVolume(volume);
 }
 
 void TransportController::TimerPositionTimer()
@@ -280,6 +284,38 @@ void TransportController::manualScanStep()
         mp.setCurrentPosition(mp.currentPosition() - ManualStepSeconds);
     if (m_parts.flags.ManualForward)
         mp.setCurrentPosition(mp.currentPosition() + ManualStepSeconds);
+}
+
+void TransportController::resetToStopped()
+{
+    const MainFormUi &ui = m_parts.form.ui();
+    TransportFlags &flags = m_parts.flags;
+    m_parts.TimerPosition.stop();
+    flags.BarDragging = false;
+    flags.RestartPending = false;
+    flags.ManualRewind = false;
+    flags.ManualForward = false;
+    m_rewindHeld = false;
+    m_forwardHeld = false;
+    {
+        const UpdatingBarFence fence(flags);
+        ui.VR_ProgressBar->setValue(0);
+        ui.VR_ProgressBar->setRange(0, MediaStateHandler::UnknownDurationTenths);
+        ui.VR_ProgressBar->setEnabled(false);
+    }
+    ui.L_Time->setText(TransportTexts::positionLabel(QString()));
+    ui.L_TimeDec->setText(TransportTexts::tenthsLabel(0.0));
+    ui.L_Duration->setText(QStringLiteral("00.00.00"));
+    m_parts.form.setKeysPaused(false);
+    m_parts.synchronizer.state().CurrentPosition = 0.0;
+    m_parts.synchronizer.ResetSubtitleCursor();
+    if (m_parts.PlayerAvailable) {
+        try {
+            m_parts.MP.setVisible(false);
+        } catch (const MediaControlError &) {
+            // A control that cannot hide its picture has none to show either.
+        }
+    }
 }
 
 bool TransportController::eventFilter(QObject *watched, QEvent *event)

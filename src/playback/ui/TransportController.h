@@ -58,6 +58,10 @@ public slots:
     void TimerPositionTimer();
     // Step 2 of the TimerSubs tick: moves a film that is held on REW or FF by hand.
     void manualScanStep();
+    // The window as with no film open, after a film failed: no picture, the position timer
+    // off, the bar empty and disabled, the time labels at zero, the strip not paused, no scan
+    // or drag under way, the subtitle cursor at the start.
+    void resetToStopped();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +79,7 @@ private:
     ScanButton forward();
     void scanDown(const ScanButton &button);
     void scanUp(const ScanButton &button);
+    void scanStarted(int playState);
     bool filmOpen() const;
     void positionTick();
 

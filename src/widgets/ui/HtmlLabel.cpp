@@ -35,6 +35,8 @@ struct HtmlLabel::Private
     QColor backgroundColor; // invalid: transparent
     bool openLinks = false;
     bool verticallyCentered = true;
+    bool shrinkToFit = false;
+    qreal scale = 1;
     QString pressedAnchor;
     bool showsLinkCursor = false;
     std::optional<QCursor> cursorBeforeLink;
@@ -69,6 +71,7 @@ void HtmlLabel::setHtml(const QString &html)
     d->html = html;
     d->rendered = PlayerHtml::toQtRichText(html);
     d->document.setHtml(d->rendered);
+    fitText();
     d->pressedAnchor.clear();
     restoreCursorAfterLink();
     d->sizeHintCache = QSize();
@@ -138,6 +141,38 @@ bool HtmlLabel::verticallyCentered() const
     return d->verticallyCentered;
 }
 
+void HtmlLabel::setShrinkToFit(bool shrink)
+{
+    if (shrink == d->shrinkToFit)
+        return;
+    d->shrinkToFit = shrink;
+    fitText();
+    update();
+}
+
+qreal HtmlLabel::textScale() const
+{
+    return d->scale;
+}
+
+void HtmlLabel::fitText()
+{
+    const qreal widthPx = qMax(0, width() - 2 * horizontalPaddingPx);
+    d->scale = 1;
+    d->document.setTextWidth(widthPx);
+    if (!d->shrinkToFit || height() <= 0 || widthPx <= 0)
+        return;
+    // Drawn smaller, the text also wraps at a wider width, so its height is measured again
+    // until it fits; a few rounds are enough.
+    for (int round = 0; round < 12; ++round) {
+        const qreal textHeight = d->document.size().height() * d->scale;
+        if (textHeight <= height())
+            return;
+        d->scale = qMin(d->scale * 0.95, d->scale * height() / textHeight);
+        d->document.setTextWidth(widthPx / d->scale);
+    }
+}
+
 QString HtmlLabel::renderedHtml() const
 {
     return d->rendered;
@@ -169,14 +204,14 @@ QPointF HtmlLabel::documentOrigin() const
     qreal top = 0;
     if (d->verticallyCentered) {
         // When the text is taller than the label its first line stays in view.
-        top = qMax<qreal>(0, (height() - d->document.size().height()) / 2);
+        top = qMax<qreal>(0, (height() - d->document.size().height() * d->scale) / 2);
     }
     return QPointF(horizontalPaddingPx, qRound(top));
 }
 
 QString HtmlLabel::anchorAt(const QPointF &position) const
 {
-    return d->document.documentLayout()->anchorAt(position - documentOrigin());
+    return d->document.documentLayout()->anchorAt((position - documentOrigin()) / d->scale);
 }
 
 void HtmlLabel::paintEvent(QPaintEvent *event)
@@ -186,16 +221,18 @@ void HtmlLabel::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), d->backgroundColor);
     const QPointF origin = documentOrigin();
     painter.translate(origin);
+    painter.scale(d->scale, d->scale);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text, fontColor());
-    context.clip = QRectF(event->rect()).translated(-origin);
+    context.clip = QRectF(QRectF(event->rect()).translated(-origin).topLeft() / d->scale,
+                          QRectF(event->rect()).size() / d->scale);
     d->document.documentLayout()->draw(&painter, context);
 }
 
 void HtmlLabel::resizeEvent(QResizeEvent *event)
 {
-    d->document.setTextWidth(qMax(0, width() - 2 * horizontalPaddingPx));
+    fitText();
     QWidget::resizeEvent(event);
 }
 
@@ -203,6 +240,7 @@ void HtmlLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         d->document.setDefaultFont(font());
+        fitText();
         d->sizeHintCache = QSize();
         updateGeometry();
         update();

@@ -41,6 +41,13 @@ public:
     void setVerticallyCentered(bool centered);
     bool verticallyCentered() const;
 
+    // Draw a text taller than the label smaller, so that all of it shows (off by default). The
+    // subtitle pane uses it: its font follows the pane's height, and lines that wrap would
+    // otherwise be cut off.
+    void setShrinkToFit(bool shrink);
+    // How much smaller the text is drawn now: 1 when it fits as it is.
+    qreal textScale() const;
+
     // The Qt rich text that the player's HTML becomes; for tests and for the plain text.
     QString renderedHtml() const;
     QString plainText() const;
@@ -65,6 +72,7 @@ protected:
 private:
     QPointF documentOrigin() const;
     QString anchorAt(const QPointF &position) const;
+    void fitText();
     void showLinkCursor();
     void restoreCursorAfterLink();
 

@@ -9,6 +9,7 @@
 #include "app/ui/TevoroApplication.h"
 #include "dialogs/ui/DialogForm.h"
 #include "listwindow/ui/SubsForm.h"
+#include "playback/MediaControl.h"
 #include "subtitles/SubtitleTrack.h"
 #include "widgets/ui/HtmlLabel.h"
 
@@ -16,12 +17,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -279,6 +282,55 @@ private slots:
         QFile kept(settingsPath() + QStringLiteral(".corrupt"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("{\"Language\": \"Itali"));
+    }
+
+    // A film that cannot be played, at the start and handed over later while another plays:
+    // the message dialog names the file and libmpv's reason, and nothing of the old film stays.
+    void unplayableFilmIsReported()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString media = QStringLiteral(TEVORO_TEST_MEDIA);
+        QStringList dialogs;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&dialogs] {
+            auto *dialog = qobject_cast<QDialog *>(window(QStringLiteral("DialogForm")));
+            if (!dialog || !dialog->isVisible())
+                return;
+            dialogs << dialog->findChild<HtmlLabel *>(QStringLiteral("HTMLabel1"))->html();
+            dialog->accept();
+        });
+        poll.start(20);
+
+        auto player = makePlayer();
+        player->start({media + QStringLiteral("/empty.mp4")});
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.size(), 1, 20000);
+        QVERIFY2(dialogs.at(0).contains(QLatin1String("Cannot play the media file:")), qPrintable(dialogs.at(0)));
+        QVERIFY(dialogs.at(0).contains(media + QStringLiteral("/empty.mp4")));
+        QVERIFY(dialogs.at(0).contains(QLatin1String("Reason: ")));
+
+        // A good film plays; then a running copy is handed a text file.
+        player->HandOver({"TevoroPlayer", QFile::encodeName(media + QStringLiteral("/film.mp4"))});
+        QTRY_COMPARE_WITH_TIMEOUT(player->media().openState(), int(MediaControl::MediaOpen), 20000);
+        QTRY_VERIFY(player->TimerPosition.isActive());
+        QSlider *bar = player->mainForm().ui().VR_ProgressBar;
+        QTRY_VERIFY(bar->value() > 0);
+
+        QTemporaryDir textFolder;
+        const QString text = textFolder.filePath(QStringLiteral("notes.mp4"));
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray("These are notes, not a film.\n").repeated(200));
+        notes.close();
+        player->HandOver({"TevoroPlayer", QFile::encodeName(text)});
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.size(), 2, 20000);
+        QVERIFY(dialogs.at(1).contains(text));
+        QCOMPARE(player->media().openState(), 0);
+        QCOMPARE(player->media().playState(), int(MediaControl::Stopped));
+        QVERIFY(!player->TimerPosition.isActive());
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(!bar->isEnabled());
+        QCOMPARE(player->mainForm().ui().L_Time->text(), QStringLiteral("00:00:00"));
+        QVERIFY(!player->media().isVisible());
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -492,6 +493,85 @@ private slots:
         QCOMPARE(calls, steps);
         form.PrepareExit();
         QCOMPARE(calls, steps);
+    }
+
+    // The exit runs on in one go: nothing that waits in the event queue runs inside it.
+    void exitWaitsForNothing()
+    {
+        QStringList calls;
+        MainForm form;
+        form.setActions(recordingActions(calls));
+        QVERIFY(showAndActivate(form));
+        bool ranInsideTheExit = false;
+        QTimer::singleShot(0, &form, [&ranInsideTheExit] { ranInsideTheExit = true; });
+
+        form.PrepareExit();
+
+        QVERIFY(!ranInsideTheExit);
+        QCOMPARE(calls, (QStringList{"stopTimers", "closeMedia", "freeSubtitleLines"}));
+        QTRY_VERIFY(ranInsideTheExit);
+    }
+
+    // Full-screen mode shows the pane scaled with the window, so that the subtitles grow with
+    // the picture; the normal window's height is what is kept, and comes back.
+    void fullScreenScalesThePane()
+    {
+        MainForm form;
+        QVERIFY(showAndActivate(form));
+        form.setSubtitlesHeight(100);
+        QSignalSpy resized(&form, &MainForm::subtitlesPaneResized);
+
+        form.B_MaximizeClick();
+        const QSize screen = form.screen()->geometry().size();
+        QTRY_COMPARE(form.size(), screen);
+        QVERIFY(screen.height() > MainForm::DesignClientSize.height());
+        const int expected = 100 * screen.height() / MainForm::DesignClientSize.height();
+        QCOMPARE(form.shownSubtitlesHeight(), expected);
+        QCOMPARE(form.ui().P_Subtitles->height(), expected);
+        QCOMPARE(form.ui().L_Subs->height(), expected);
+        QCOMPARE(form.subtitlesHeight(), 100);
+        QVERIFY(!resized.isEmpty());
+
+        form.B_MaximizeClick();
+        QTRY_COMPARE(form.size(), MainForm::DesignClientSize);
+        QCOMPARE(form.ui().P_Subtitles->height(), 100);
+        QCOMPARE(form.shownSubtitlesHeight(), 100);
+    }
+
+    // The pane never takes the whole window: the picture keeps its smallest height, also when
+    // the window is made smaller afterwards.
+    void paneLeavesRoomForThePicture()
+    {
+        MainForm form;
+        QVERIFY(showAndActivate(form));
+        form.setSubtitlesHeight(1000000000);
+        const int most = 566 - 43 - 2 - MainForm::SplitterMinimumPx;
+        QCOMPARE(form.subtitlesHeight(), most);
+        QCOMPARE(form.ui().P_MediaPlayer->height(), MainForm::SplitterMinimumPx);
+        form.resize(MainForm::MinimumClientSize);
+        QTRY_COMPARE(form.size(), MainForm::MinimumClientSize);
+        QCOMPARE(form.ui().P_MediaPlayer->height(), MainForm::SplitterMinimumPx);
+        QCOMPARE(form.subtitlesHeight(), MainForm::MinimumClientSize.height() - 43 - 2 - MainForm::SplitterMinimumPx);
+    }
+
+    // In full-screen mode there is no room below the window: the glued list window keeps off
+    // the transport row.
+    void glueInFullScreenKeepsOffTheTransport()
+    {
+        MainForm form;
+        QVERIFY(showAndActivate(form));
+        QWidget list;
+        list.resize(400, 150);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        form.setListWindow(&list, [] { return true; });
+
+        form.B_MaximizeClick();
+        QTRY_COMPARE(form.size(), form.screen()->geometry().size());
+        form.GlueListWindow();
+        const QRect commands(form.ui().P_Commands->mapToGlobal(QPoint(0, 0)), form.ui().P_Commands->size());
+        QTRY_VERIFY(!list.frameGeometry().intersects(commands));
+        QVERIFY(form.screen()->geometry().contains(list.frameGeometry()));
     }
 
     void subtitlesHeightFromTheProgram()

@@ -308,7 +308,7 @@ void TestMpvMediaControl::reportsFilesThatCannotBePlayed()
     QFETCH(QString, path);
     auto control = makeControl();
     QSignalSpy openStates(control.get(), &MediaControl::openStateChange);
-    QSignalSpy errors(control.get(), &MpvMediaControl::mediaError);
+    QSignalSpy errors(control.get(), &MediaControl::mediaError);
 
     control->setURL(path);
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, timeoutMs);
@@ -316,7 +316,11 @@ void TestMpvMediaControl::reportsFilesThatCannotBePlayed()
     QCOMPARE(control->playState(), MediaControl::Stopped);
     QVERIFY(!states(openStates).contains(MediaControl::MediaOpen));
     QVERIFY2(control->lastError().contains(QFileInfo(path).fileName()), qPrintable(control->lastError()));
-    QCOMPARE(errors.at(0).at(0).toString(), control->lastError());
+    // The file as given and libmpv's reason, both also in the sentence kept.
+    QCOMPARE(errors.at(0).at(0).toString(), path);
+    const QString reason = errors.at(0).at(1).toString();
+    QVERIFY(!reason.isEmpty());
+    QVERIFY2(control->lastError().endsWith(reason), qPrintable(control->lastError()));
     QCOMPARE(control->currentPositionString(), QString());
     QCOMPARE(control->durationString(), QString());
 
@@ -346,7 +350,7 @@ void TestMpvMediaControl::laterOpeningReplacesEarlier()
     auto control = makeControl();
     control->setURL(first);
     QSignalSpy openStates(control.get(), &MediaControl::openStateChange);
-    QSignalSpy errors(control.get(), &MpvMediaControl::mediaError);
+    QSignalSpy errors(control.get(), &MediaControl::mediaError);
     control->setURL(second);
     QCOMPARE(control->URL(), second);
 

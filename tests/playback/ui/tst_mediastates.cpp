@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QColor Normal(0x50, 0x7E, 0xC5);
@@ -114,8 +117,9 @@ private slots:
         QFETCH(int, barBefore);
         QFETCH(QList<int>, sent);
         TransportRig rig;
-        rig.settings.Volume = storedVolume;
+        // The bar first: its moves store the volume.
         rig.form.ui().VR_Volume->setValue(barBefore);
+        rig.settings.Volume = storedVolume;
 
         for (int opening = 1; opening <= 2; ++opening) {
             rig.MP.clearLog();
@@ -134,8 +138,8 @@ private slots:
         QTest::addColumn<int>("openState");
         QTest::addColumn<bool>("passedOn");
         QTest::newRow("film open: stored and sent") << true << int(MediaControl::MediaOpen) << true;
-        QTest::newRow("no film open") << true << 0 << false;
-        QTest::newRow("no player") << false << int(MediaControl::MediaOpen) << false;
+        QTest::newRow("no film open: stored") << true << 0 << false;
+        QTest::newRow("no player: stored") << false << int(MediaControl::MediaOpen) << false;
     }
     void volumeMoves()
     {
@@ -145,14 +149,23 @@ private slots:
         TransportRig rig;
         rig.playerAvailable = player;
         rig.MP.setOpenStateValue(openState);
+        rig.form.ui().VR_Volume->setValue(50);
+        rig.MP.clearLog();
 
-        // The volume keys move the bar like a drag does.
+        // The volume keys move the bar like a drag does; the stored volume follows the bar
+        // also without a film, so that the next film starts at what the bar shows.
         rig.form.FormKeyDown(Qt::Key_Up);
-        const int moved = rig.form.ui().VR_Volume->value();
-        QVERIFY(moved != 33);
+        const int up = rig.form.ui().VR_Volume->value();
+        QVERIFY(up > 50);
+        QCOMPARE(rig.settings.Volume, up);
+        rig.form.FormKeyDown(Qt::Key_Down);
+        const int between = rig.form.ui().VR_Volume->value();
+        rig.form.FormKeyDown(Qt::Key_Down);
+        const int down = rig.form.ui().VR_Volume->value();
+        QVERIFY(down < between && between < up);
+        QCOMPARE(rig.settings.Volume, down);
 
-        QCOMPARE(rig.settings.Volume, passedOn ? moved : 33);
-        QCOMPARE(volumesSent(rig.MP), passedOn ? QList<int>{moved} : QList<int>{});
+        QCOMPARE(volumesSent(rig.MP), passedOn ? (QList<int>{up, between, down}) : QList<int>{});
     }
 
     // A control that refuses the volume at the opening ends the set-up with the error, without
@@ -160,8 +173,8 @@ private slots:
     void refusedVolumeKeepsTheStoredOne()
     {
         TransportRig rig;
-        rig.settings.Volume = 33;
         rig.form.ui().VR_Volume->setValue(50);
+        rig.settings.Volume = 33;
         rig.MP.scriptOpenFilm(60.0);
         rig.MP.failOn(QStringLiteral("setVolume"), 1);
 
@@ -269,25 +282,26 @@ private slots:
         QCOMPARE(rig.MP.log(), calls);
     }
 
-    // At the end of the logo the subtitle pane grows visibly to its saved height, a pixel at a
-    // time, or goes straight to a smaller one.
+    // At the end of the logo the subtitle pane grows visibly to its saved height, in steps on
+    // a timer (the logo's end returns at once), or goes straight to a smaller one. A saved
+    // height far too tall ends where the picture keeps its smallest height.
     void logoEndSizesThePane_data()
     {
         QTest::addColumn<int>("heightPx");
         QTest::addColumn<int>("savedHeightPx");
-        QTest::addColumn<QList<int>>("heightsSeen");
-        QList<int> growing;
-        for (int h = 51; h <= 120; ++h)
-            growing << h;
-        QTest::newRow("50 grows to 120") << 50 << 120 << growing;
-        QTest::newRow("50 jumps to 30") << 50 << 30 << QList<int>{30};
-        QTest::newRow("already there") << 50 << 50 << QList<int>{};
+        QTest::addColumn<int>("finalHeightPx");
+        const int most = 566 - 43 - 2 - MainForm::SplitterMinimumPx;
+        QTest::newRow("50 grows to 120") << 50 << 120 << 120;
+        QTest::newRow("50 jumps to 30") << 50 << 30 << 30;
+        QTest::newRow("already there") << 50 << 50 << 50;
+        QTest::newRow("far too tall") << 50 << 1000000000 << most;
+        QTest::newRow("largest int") << 50 << std::numeric_limits<int>::max() << most;
     }
     void logoEndSizesThePane()
     {
         QFETCH(int, heightPx);
         QFETCH(int, savedHeightPx);
-        QFETCH(QList<int>, heightsSeen);
+        QFETCH(int, finalHeightPx);
         TransportRig rig;
         rig.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.form));
@@ -296,12 +310,25 @@ private slots:
         QList<int> seen;
         connect(&rig.form, &MainForm::subtitlesPaneResized, this, [&seen](int h) { seen << h; });
 
-        rig.timerLogo.start(1);
-        QTRY_VERIFY(!rig.timerLogo.isActive());
+        rig.controller.mediaStates().TimerLogoTimer();
+        const bool grows = finalHeightPx > heightPx;
+        // Nothing has grown yet: the growth runs on its timer, not inside the logo's end.
+        QCOMPARE(rig.controller.mediaStates().paneGrowth().isGrowing(), grows);
+        if (grows)
+            QVERIFY(seen.isEmpty());
+        QTRY_VERIFY(!rig.controller.mediaStates().paneGrowth().isGrowing());
 
-        QCOMPARE(seen, heightsSeen);
-        QCOMPARE(rig.form.subtitlesHeight(), savedHeightPx);
-        QCOMPARE(rig.form.ui().P_Subtitles->height(), savedHeightPx);
+        QCOMPARE(rig.form.subtitlesHeight(), finalHeightPx);
+        QCOMPARE(rig.form.ui().P_Subtitles->height(), finalHeightPx);
+        QVERIFY(rig.form.ui().P_MediaPlayer->height() >= MainForm::SplitterMinimumPx);
+        if (grows) {
+            // Visible steps, each taller than the one before, ending at the height.
+            QVERIFY2(seen.size() >= 5 && seen.size() <= PaneGrowth::Steps, qPrintable(QString::number(seen.size())));
+            QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+            QCOMPARE(seen.last(), finalHeightPx);
+        } else {
+            QCOMPARE(seen.size(), finalHeightPx == heightPx ? 0 : 1);
+        }
         QCOMPARE(rig.timerLogo.interval(), MediaStateHandler::LogoIntervalMs);
         QVERIFY(rig.form.ui().I_Logo->isHidden());
     }

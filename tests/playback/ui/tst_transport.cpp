@@ -361,27 +361,37 @@ private slots:
         QCOMPARE(rig.MP.log(), (QStringList{QStringLiteral("fastForward"), QStringLiteral("play")}));
     }
 
-    // The press lets pending events run; a release among them must still end the scan.
-    void releaseWhileThePressWaits_data()
+    // The press does not wait for the control's scan state: it steps by hand until the state
+    // comes, and no pending event runs inside the press.
+    void scanStateAfterThePress_data()
     {
-        QTest::addColumn<bool>("scanStateComesLate");
+        QTest::addColumn<bool>("scanStateComes");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("manual scan") << false << QStringList{QStringLiteral("fastForward")};
-        QTest::newRow("scan state after the release")
+        QTest::newRow("no scan state: manual steps")
+            << false << QStringList{QStringLiteral("fastForward"), seek(10.5)};
+        QTest::newRow("scan state comes: steps end, release plays")
             << true << QStringList{QStringLiteral("fastForward"), QStringLiteral("play")};
     }
-    void releaseWhileThePressWaits()
+    void scanStateAfterThePress()
     {
-        QFETCH(bool, scanStateComesLate);
+        QFETCH(bool, scanStateComes);
         QFETCH(QStringList, calls);
         TransportRig rig;
         rig.openFilm(60.0);
+        rig.MP.setPositionValue(10.0);
         rig.MP.setCommandsChangeState(false);
-        QTimer::singleShot(0, &rig.controller, [&rig] { rig.controller.B_NextFMouseUp(); });
-        if (scanStateComesLate)
-            QTimer::singleShot(0, &rig.MP, [&rig] { rig.MP.emitPlayState(MediaControl::ScanForward); });
+        bool ranInsideThePress = false;
+        QTimer::singleShot(0, &rig.controller, [&ranInsideThePress] { ranInsideThePress = true; });
 
         rig.controller.B_NextFMouseDown();
+        QVERIFY(!ranInsideThePress);
+        QVERIFY(rig.flags.ManualForward);
+        if (scanStateComes) {
+            rig.MP.emitPlayState(MediaControl::ScanForward);
+            QVERIFY(!rig.flags.ManualForward);
+        }
+        rig.controller.manualScanStep();
+        rig.controller.B_NextFMouseUp();
         rig.controller.manualScanStep();
 
         QVERIFY(!rig.flags.ManualForward);

@@ -320,6 +320,44 @@ private slots:
         QCOMPARE(empty.plainText().count(u'\n'), 1);
     }
 
+    // A subtitle whose lines wrap in a pane sized for two lines: shrunk to fit, all of it shows
+    // and nothing reaches the bottom edge; as it is, the wrapped lines run past it.
+    void wrappedLinesShrinkToFit_data()
+    {
+        QTest::addColumn<bool>("shrink");
+        QTest::newRow("shrink to fit") << true;
+        QTest::newRow("as it is") << false;
+    }
+    void wrappedLinesShrinkToFit()
+    {
+        QFETCH(bool, shrink);
+        HtmlLabel label;
+        label.resize(300, 80);
+        label.setFontColor(Qt::white);
+        label.setBackgroundColor(Qt::black);
+        label.setShrinkToFit(shrink);
+        label.setHtml(paneHtml(20, "MMMM WWWW MMMM WWWW MMMM WWWW MMMM", "WWWW MMMM WWWW MMMM WWWW MMMM WWWW"));
+        const QImage image = label.grab().toImage();
+
+        int whiteAtTheBottom = 0;
+        int white = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 300; ++x) {
+                const bool lit = isWhiteish(image.pixel(x, y));
+                white += lit ? 1 : 0;
+                whiteAtTheBottom += lit && y >= 78 ? 1 : 0;
+            }
+        }
+        QVERIFY(white > 100);
+        if (shrink) {
+            QVERIFY(label.textScale() < 1.0);
+            QCOMPARE(whiteAtTheBottom, 0);
+        } else {
+            QCOMPARE(label.textScale(), 1.0);
+            QVERIFY(whiteAtTheBottom > 0);
+        }
+    }
+
     void sameHtmlDoesNotRepaint()
     {
         HtmlLabel label;
