@@ -189,6 +189,8 @@ private slots:
         QVERIFY(subtitles.open(QIODevice::WriteOnly));
         subtitles.write(srt);
         subtitles.close();
+        // A real film, so that the open itself succeeds and only the subtitles are awaited.
+        QVERIFY(QFile::copy(QStringLiteral(TEVORO_TEST_MEDIA "/film.mp4"), folder + QStringLiteral("film.mp4")));
 
         auto player = makePlayer();
         player->start({});
@@ -198,7 +200,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 10000);
         HtmlLabel *pane = player->mainForm().ui().L_Subs;
 
-        player->PendingOpenFile = folder + QStringLiteral("film.avi");
+        player->PendingOpenFile = folder + QStringLiteral("film.mp4");
         player->B_OpenClick();
         QVERIFY2(pane->html().contains(QStringLiteral("Loading subtitles...")), qPrintable(pane->html()));
         QCOMPARE(player->track().count(), 0);
