@@ -14,6 +14,7 @@
 #include <memory>
 
 class AboutForm;
+class DesktopIntegration;
 class InfoAction;
 class DialogForm;
 class MainForm;
@@ -52,6 +53,8 @@ public:
         QString settingsPath;
         // The folder of the running executable (the language folder lies beside it).
         QString programFolder;
+        // The language files; empty means TevoroPlayer.lng beside the executable.
+        QString languageFolder;
         // Play without picture and sound (tests).
         bool headlessMedia = false;
         // Appends every subtitle-pane change with the film position to this file (tests and
@@ -132,6 +135,7 @@ private:
     void createMainWindow(const QStringList &parameters);
     void createSecondaryWindows();
     void wireMainWindow();
+    void wireDesktop();
     void FormShow();
     void FormDestroy();
     void P_SubtitlesResize(int heightPx);
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<TransportController> m_transport;
     UpdateChecker *m_updateChecker = nullptr;
     std::unique_ptr<QFile> m_paneLog;
+    std::unique_ptr<DesktopIntegration> m_desktop;
     bool m_firstShow = true;
     bool m_started = false;
     bool m_formShowPending = false;
