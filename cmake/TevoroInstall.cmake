@@ -17,9 +17,9 @@ install(FILES ${TEVORO_DESKTOP_DATA}/${TEVORO_APP_ID}.desktop DESTINATION ${CMAK
 install(FILES ${TEVORO_DESKTOP_DATA}/${TEVORO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${TEVORO_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# The Debian package. Its dependencies are what dpkg-shlibdeps finds in the binaries, plus
-# libmpv2, which the player loads at run time (dlopen) and dpkg-shlibdeps cannot see, and Qt's
-# own translations for the file dialog and the other Qt-drawn texts.
+# The Debian package. Its dependencies are what dpkg-shlibdeps finds in the binaries, plus what
+# is loaded at run time and so invisible to it: libmpv2 (dlopen) and Qt's platform plugins.
+# Qt's own translations, the subtitle face and Wayland are recommended.
 set(CPACK_PACKAGE_NAME tevoroplayer)
 set(CPACK_PACKAGE_VENDOR Veltrane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -31,7 +31,7 @@ set(CPACK_PACKAGE_CONTACT "Veltrane <info@veltrane.example>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-comic-neue, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
