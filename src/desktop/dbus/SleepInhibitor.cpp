@@ -9,7 +9,7 @@
 #include <QLoggingCategory>
 #include <QVariantMap>
 
-Q_LOGGING_CATEGORY(lcInhibit, "tevoro.inhibit")
+Q_LOGGING_CATEGORY(lcInhibit, "tevoro.inhibit", QtInfoMsg)
 
 namespace {
 

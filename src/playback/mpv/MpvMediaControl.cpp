@@ -13,7 +13,8 @@
 #include <cmath>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcMpv, "tevoro.mpv")
+// Debug messages (the decoder in use, hardware probes) only on request: QT_LOGGING_RULES.
+Q_LOGGING_CATEGORY(lcMpv, "tevoro.mpv", QtInfoMsg)
 
 namespace {
 
@@ -350,7 +351,12 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
     case MPV_EVENT_LOG_MESSAGE: {
         const auto &message = *static_cast<const mpv_event_log_message *>(event.data);
         const QString text = QString::fromUtf8(message.text).trimmed();
-        if (message.log_level <= MPV_LOG_LEVEL_WARN)
+        // Hardware decoders that this machine lacks fail while auto-safe looks for one; that
+        // is the silent fallback to software, not a fault worth a warning.
+        const bool hwdecProbe = text.startsWith(QLatin1String("AVHWDeviceContext"));
+        if (hwdecProbe)
+            qCDebug(lcMpv).noquote() << message.prefix << text;
+        else if (message.log_level <= MPV_LOG_LEVEL_WARN)
             qCWarning(lcMpv).noquote() << message.prefix << text;
         else
             qCInfo(lcMpv).noquote() << message.prefix << text;
