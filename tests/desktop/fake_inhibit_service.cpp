@@ -70,10 +70,14 @@ class Portal : public QObject
 public slots:
     QDBusObjectPath Inhibit(const QString &, uint flags, const QVariantMap &options)
     {
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/test/%1").arg(++m_next);
+        const QString path
+            = QStringLiteral("/org/freedesktop/portal/desktop/request/test/%1").arg(++m_next);
         auto *request = new Request(path, this);
-        QDBusConnection::sessionBus().registerObject(path, request, QDBusConnection::ExportAllSlots);
-        say(QStringLiteral("PortalInhibit %1 %2 -> %3").arg(flags).arg(options.value(QStringLiteral("reason")).toString(), path));
+        QDBusConnection::sessionBus().registerObject(
+            path, request, QDBusConnection::ExportAllSlots);
+        say(QStringLiteral("PortalInhibit %1 %2 -> %3")
+                .arg(flags)
+                .arg(options.value(QStringLiteral("reason")).toString(), path));
         return QDBusObjectPath(path);
     }
 
@@ -89,9 +93,12 @@ int main(int argc, char *argv[])
     const bool portal = app.arguments().contains(QStringLiteral("--portal"));
     QDBusConnection bus = QDBusConnection::sessionBus();
     QObject *service = portal ? static_cast<QObject *>(new Portal) : new ScreenSaver;
-    const QString path = portal ? QStringLiteral("/org/freedesktop/portal/desktop") : QStringLiteral("/org/freedesktop/ScreenSaver");
-    const QString name = portal ? QStringLiteral("org.freedesktop.portal.Desktop") : QStringLiteral("org.freedesktop.ScreenSaver");
-    if (!bus.registerObject(path, service, QDBusConnection::ExportAllSlots) || !bus.registerService(name)) {
+    const QString path = portal ? QStringLiteral("/org/freedesktop/portal/desktop")
+                                : QStringLiteral("/org/freedesktop/ScreenSaver");
+    const QString name = portal ? QStringLiteral("org.freedesktop.portal.Desktop")
+                                : QStringLiteral("org.freedesktop.ScreenSaver");
+    if (!bus.registerObject(path, service, QDBusConnection::ExportAllSlots)
+        || !bus.registerService(name)) {
         std::fprintf(stderr, "fake_inhibit_service: cannot take %s\n", name.toUtf8().constData());
         return 1;
     }

@@ -15,12 +15,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("beside the executable") << QStringList{"bin/TevoroPlayer.lng"} << "bin/TevoroPlayer.lng/";
-        QTest::newRow("installed") << QStringList{"share/tevoroplayer/TevoroPlayer.lng"}
+        QTest::newRow("beside the executable")
+            << QStringList { "bin/TevoroPlayer.lng" } << "bin/TevoroPlayer.lng/";
+        QTest::newRow("installed") << QStringList { "share/tevoroplayer/TevoroPlayer.lng" }
                                    << "share/tevoroplayer/TevoroPlayer.lng/";
-        QTest::newRow("beside wins over installed")
-            << QStringList{"bin/TevoroPlayer.lng", "share/tevoroplayer/TevoroPlayer.lng"} << "bin/TevoroPlayer.lng/";
-        QTest::newRow("neither") << QStringList{"share/tevoroplayer"} << "";
+        QTest::newRow("beside wins over installed") << QStringList { "bin/TevoroPlayer.lng",
+            "share/tevoroplayer/TevoroPlayer.lng" } << "bin/TevoroPlayer.lng/";
+        QTest::newRow("neither") << QStringList { "share/tevoroplayer" } << "";
     }
 
     void languageFolder()
@@ -32,8 +33,8 @@ private slots:
         QDir(root.path()).mkpath(QStringLiteral("bin"));
         for (const QString &folder : folders)
             QVERIFY(QDir(root.path()).mkpath(folder));
-        const QString found = InstalledFolders::languageFolder(root.filePath(QStringLiteral("bin")) + u'/',
-                                                               QStringLiteral("../share/tevoroplayer"));
+        const QString found = InstalledFolders::languageFolder(
+            root.filePath(QStringLiteral("bin")) + u'/', QStringLiteral("../share/tevoroplayer"));
         QCOMPARE(found, expected.isEmpty() ? QString() : root.filePath(expected));
     }
 };

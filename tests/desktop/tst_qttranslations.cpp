@@ -17,8 +17,8 @@ QString cancelText()
 
 bool qtTranslationExists(const QString &code)
 {
-    return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + code
-                         + QStringLiteral(".qm"));
+    return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+        + QStringLiteral("/qtbase_") + code + QStringLiteral(".qm"));
 }
 
 } // namespace
@@ -32,15 +32,24 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
-        QTest::newRow("shipped German") << "Deutsch" << "de";
-        QTest::newRow("shipped French, accented") << "Français" << "fr";
-        QTest::newRow("shipped Italian") << "Italiano" << "it";
-        QTest::newRow("shipped Russian, English name") << "Russian" << "ru";
-        QTest::newRow("English") << "English" << "en";
-        QTest::newRow("any case") << "deutsch" << "de";
-        QTest::newRow("own script") << "Русский" << "ru";
-        QTest::newRow("unknown") << "Klingon" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("shipped German") << "Deutsch"
+                                        << "de";
+        QTest::newRow("shipped French, accented") << "Français"
+                                                  << "fr";
+        QTest::newRow("shipped Italian") << "Italiano"
+                                         << "it";
+        QTest::newRow("shipped Russian, English name") << "Russian"
+                                                       << "ru";
+        QTest::newRow("English") << "English"
+                                 << "en";
+        QTest::newRow("any case") << "deutsch"
+                                  << "de";
+        QTest::newRow("own script") << "Русский"
+                                    << "ru";
+        QTest::newRow("unknown") << "Klingon"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void languageCode()
@@ -52,7 +61,8 @@ private slots:
 
     void followsTheLanguage()
     {
-        if (!qtTranslationExists(QStringLiteral("de")) || !qtTranslationExists(QStringLiteral("fr")))
+        if (!qtTranslationExists(QStringLiteral("de"))
+            || !qtTranslationExists(QStringLiteral("fr")))
             QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
         QtTranslations translations;
         QCOMPARE(cancelText(), QStringLiteral("Cancel"));

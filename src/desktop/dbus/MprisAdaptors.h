@@ -65,7 +65,7 @@ public:
     QString playbackStatus() const;
     // One speed only: scanning is the player's own business, not the bus's.
     double rate() const { return 1.0; }
-    void setRate(double) {}
+    void setRate(double) { }
     QVariantMap metadata() const;
     double volume() const;
     void setVolume(double volume);
@@ -78,8 +78,8 @@ public:
     bool canControl() const { return true; }
 
 public slots:
-    void Next() {}
-    void Previous() {}
+    void Next() { }
+    void Previous() { }
     void Pause();
     void PlayPause();
     void Stop();

@@ -22,7 +22,8 @@ constexpr double MicrosecondsPerSecond = 1e6;
 
 } // namespace
 
-MprisService::MprisService(MediaControl &media, Hooks hooks, QDBusConnection connection, QObject *parent)
+MprisService::MprisService(
+    MediaControl &media, Hooks hooks, QDBusConnection connection, QObject *parent)
     : QObject(parent)
     , m_media(media)
     , m_hooks(std::move(hooks))
@@ -30,13 +31,15 @@ MprisService::MprisService(MediaControl &media, Hooks hooks, QDBusConnection con
 {
     m_root = new MprisRootAdaptor(*this, this);
     m_player = new MprisPlayerAdaptor(*this, this);
-    if (!m_connection.isConnected() || !m_connection.registerObject(QString::fromLatin1(ObjectPath), this))
+    if (!m_connection.isConnected()
+        || !m_connection.registerObject(QString::fromLatin1(ObjectPath), this))
         return;
     // One name per player process: a second copy run from another folder (the single-instance
     // rule is per executable) takes the instance name that MPRIS provides for that.
     const QString name = QStringLiteral("org.mpris.MediaPlayer2.tevoroplayer");
-    const QString instanceName = name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
-    for (const QString &candidate : {name, instanceName}) {
+    const QString instanceName
+        = name + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
+    for (const QString &candidate : { name, instanceName }) {
         if (m_connection.registerService(candidate)) {
             m_serviceName = candidate;
             break;
@@ -86,15 +89,18 @@ QVariantMap MprisService::metadata() const
 {
     QVariantMap data;
     if (m_trackUrl.isEmpty()) {
-        data.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(NoTrack))));
+        data.insert(QStringLiteral("mpris:trackid"),
+            QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(NoTrack))));
         return data;
     }
     data.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
     data.insert(QStringLiteral("xesam:title"), QFileInfo(m_trackUrl).fileName());
-    data.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(m_trackUrl).toString(QUrl::FullyEncoded));
+    data.insert(
+        QStringLiteral("xesam:url"), QUrl::fromLocalFile(m_trackUrl).toString(QUrl::FullyEncoded));
     const double seconds = m_media.duration();
     if (std::isfinite(seconds) && seconds > 0)
-        data.insert(QStringLiteral("mpris:length"), qlonglong(std::llround(seconds * MicrosecondsPerSecond)));
+        data.insert(QStringLiteral("mpris:length"),
+            qlonglong(std::llround(seconds * MicrosecondsPerSecond)));
     return data;
 }
 
@@ -103,7 +109,9 @@ qlonglong MprisService::positionMicroseconds() const
     if (!m_hooks.filmOpen())
         return 0;
     const double seconds = m_media.currentPosition();
-    return std::isfinite(seconds) && seconds > 0 ? qlonglong(std::llround(seconds * MicrosecondsPerSecond)) : 0;
+    return std::isfinite(seconds) && seconds > 0
+        ? qlonglong(std::llround(seconds * MicrosecondsPerSecond))
+        : 0;
 }
 
 double MprisService::volume() const
@@ -124,12 +132,12 @@ bool MprisService::canSeek() const
 QVariantMap MprisService::shownProperties() const
 {
     return {
-        {QStringLiteral("PlaybackStatus"), playbackStatus()},
-        {QStringLiteral("Metadata"), metadata()},
-        {QStringLiteral("Volume"), volume()},
-        {QStringLiteral("CanPlay"), canPlay()},
-        {QStringLiteral("CanPause"), canPlay()},
-        {QStringLiteral("CanSeek"), canSeek()},
+        { QStringLiteral("PlaybackStatus"), playbackStatus() },
+        { QStringLiteral("Metadata"), metadata() },
+        { QStringLiteral("Volume"), volume() },
+        { QStringLiteral("CanPlay"), canPlay() },
+        { QStringLiteral("CanPause"), canPlay() },
+        { QStringLiteral("CanSeek"), canSeek() },
     };
 }
 
@@ -165,8 +173,7 @@ void MprisService::volumeChanged(int)
 void MprisService::notifyChanged(const QString &interfaceName, const QVariantMap &changed)
 {
     QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(ObjectPath),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     signal << interfaceName << changed << QStringList();
     m_connection.send(signal);
 }
@@ -208,14 +215,15 @@ QString MprisRootAdaptor::desktopEntry() const
 
 QStringList MprisRootAdaptor::supportedUriSchemes() const
 {
-    return {QStringLiteral("file")};
+    return { QStringLiteral("file") };
 }
 
 QStringList MprisRootAdaptor::supportedMimeTypes() const
 {
-    return {QStringLiteral("video/mp4"),       QStringLiteral("video/x-matroska"), QStringLiteral("video/x-msvideo"),
-            QStringLiteral("video/mpeg"),      QStringLiteral("video/quicktime"),  QStringLiteral("video/x-ms-wmv"),
-            QStringLiteral("video/ogg"),       QStringLiteral("video/webm"),       QStringLiteral("video/mp2t")};
+    return { QStringLiteral("video/mp4"), QStringLiteral("video/x-matroska"),
+        QStringLiteral("video/x-msvideo"), QStringLiteral("video/mpeg"),
+        QStringLiteral("video/quicktime"), QStringLiteral("video/x-ms-wmv"),
+        QStringLiteral("video/ogg"), QStringLiteral("video/webm"), QStringLiteral("video/mp2t") };
 }
 
 void MprisRootAdaptor::Raise()
@@ -302,7 +310,8 @@ void MprisPlayerAdaptor::Play()
 void MprisPlayerAdaptor::Seek(qlonglong offset)
 {
     const qlonglong target = m_service.positionMicroseconds() + offset;
-    const qlonglong length = qlonglong(std::llround(m_service.m_media.duration() * MicrosecondsPerSecond));
+    const qlonglong length
+        = qlonglong(std::llround(m_service.m_media.duration() * MicrosecondsPerSecond));
     // Past the end would mean the next track, and there is none: nothing happens.
     if (!m_service.canSeek() || target > length)
         return;
@@ -314,7 +323,8 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong p
     // A request for another film than the open one, or outside it, is stale: ignored.
     if (trackId.path() != m_service.trackId() || position < 0)
         return;
-    const qlonglong length = qlonglong(std::llround(m_service.m_media.duration() * MicrosecondsPerSecond));
+    const qlonglong length
+        = qlonglong(std::llround(m_service.m_media.duration() * MicrosecondsPerSecond));
     if (position > length)
         return;
     m_service.seekTo(position);

@@ -42,8 +42,8 @@ public:
 
     static constexpr char ObjectPath[] = "/org/mpris/MediaPlayer2";
 
-    MprisService(MediaControl &media, Hooks hooks, QDBusConnection connection = QDBusConnection::sessionBus(),
-                 QObject *parent = nullptr);
+    MprisService(MediaControl &media, Hooks hooks,
+        QDBusConnection connection = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     ~MprisService() override;
 
     bool isRegistered() const { return !m_serviceName.isEmpty(); }

@@ -62,38 +62,43 @@ void SleepInhibitor::requestScreenSaver()
 {
     m_requestPending = true;
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(ScreenSaverService),
-                                                       QString::fromLatin1(ScreenSaverPath),
-                                                       QString::fromLatin1(ScreenSaverService), QStringLiteral("Inhibit"));
+        QString::fromLatin1(ScreenSaverPath), QString::fromLatin1(ScreenSaverService),
+        QStringLiteral("Inhibit"));
     call << QString::fromLatin1(DesktopIdentity::ApplicationId) << reason();
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
-        answer->deleteLater();
-        const QDBusPendingReply<uint> reply = *answer;
-        if (reply.isError()) {
-            qCDebug(lcInhibit) << "screensaver service:" << reply.error().message() << "- trying the portal";
-            requestPortal();
-            return;
-        }
-        taken(Via::ScreenSaver, reply.value(), {});
-    });
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
+            answer->deleteLater();
+            const QDBusPendingReply<uint> reply = *answer;
+            if (reply.isError()) {
+                qCDebug(lcInhibit)
+                    << "screensaver service:" << reply.error().message() << "- trying the portal";
+                requestPortal();
+                return;
+            }
+            taken(Via::ScreenSaver, reply.value(), {});
+        });
 }
 
 void SleepInhibitor::requestPortal()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(PortalService), QString::fromLatin1(PortalPath),
-                                                       QString::fromLatin1(PortalInhibit), QStringLiteral("Inhibit"));
-    call << QString() << PortalSuspendAndIdle << QVariantMap{{QStringLiteral("reason"), reason()}};
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(PortalService),
+        QString::fromLatin1(PortalPath), QString::fromLatin1(PortalInhibit),
+        QStringLiteral("Inhibit"));
+    call << QString() << PortalSuspendAndIdle
+         << QVariantMap { { QStringLiteral("reason"), reason() } };
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
-        answer->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *answer;
-        if (reply.isError()) {
-            qCDebug(lcInhibit) << "no inhibit service:" << reply.error().message();
-            m_requestPending = false;
-            return;
-        }
-        taken(Via::Portal, 0, reply.value().path());
-    });
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
+            answer->deleteLater();
+            const QDBusPendingReply<QDBusObjectPath> reply = *answer;
+            if (reply.isError()) {
+                qCDebug(lcInhibit) << "no inhibit service:" << reply.error().message();
+                m_requestPending = false;
+                return;
+            }
+            taken(Via::Portal, 0, reply.value().path());
+        });
 }
 
 void SleepInhibitor::taken(Via via, uint cookie, const QString &handle)
@@ -115,12 +120,12 @@ void SleepInhibitor::release(bool waitForAnswer)
     QDBusMessage call;
     if (m_held == Via::ScreenSaver) {
         call = QDBusMessage::createMethodCall(QString::fromLatin1(ScreenSaverService),
-                                              QString::fromLatin1(ScreenSaverPath),
-                                              QString::fromLatin1(ScreenSaverService), QStringLiteral("UnInhibit"));
+            QString::fromLatin1(ScreenSaverPath), QString::fromLatin1(ScreenSaverService),
+            QStringLiteral("UnInhibit"));
         call << m_cookie;
     } else {
         call = QDBusMessage::createMethodCall(QString::fromLatin1(PortalService), m_portalHandle,
-                                              QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close"));
+            QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close"));
     }
     m_held = Via::None;
     m_cookie = 0;

@@ -19,7 +19,8 @@ class SleepInhibitor : public QObject
 public:
     enum class Via { None, ScreenSaver, Portal };
 
-    explicit SleepInhibitor(QDBusConnection connection = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    explicit SleepInhibitor(
+        QDBusConnection connection = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     ~SleepInhibitor() override;
 
     void setPlaying(bool playing);

@@ -24,11 +24,12 @@ int main(int argc, char *argv[])
     const QString scalable = output.filePath(QStringLiteral("hicolor/scalable/apps"));
     QDir().mkpath(scalable);
     QFile svg(scalable + u'/' + name + QStringLiteral(".svg"));
-    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(ProgramIcon::svg().toUtf8()) < 0) {
+    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || svg.write(ProgramIcon::svg().toUtf8()) < 0) {
         errors << "make_icons: cannot write " << svg.fileName() << '\n';
         return 1;
     }
-    for (const int size : {48, 64, 128, 256}) {
+    for (const int size : { 48, 64, 128, 256 }) {
         const QString folder = output.filePath(QStringLiteral("hicolor/%1x%1/apps").arg(size));
         QDir().mkpath(folder);
         const QString file = folder + u'/' + name + QStringLiteral(".png");

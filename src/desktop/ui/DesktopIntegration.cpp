@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
-DesktopIntegration::DesktopIntegration(MediaControl &media, QWidget &mainWindow, MprisService::Hooks hooks,
-                                       QObject *parent)
+DesktopIntegration::DesktopIntegration(
+    MediaControl &media, QWidget &mainWindow, MprisService::Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_media(media)
     , m_mainWindow(mainWindow)
@@ -37,7 +37,8 @@ void DesktopIntegration::followStates()
 {
     const bool open = m_hooks.filmOpen();
     const int playState = open ? m_media.playState() : MediaControl::Stopped;
-    m_inhibitor->setPlaying(playState == MediaControl::Playing || playState == MediaControl::ScanForward);
+    m_inhibitor->setPlaying(
+        playState == MediaControl::Playing || playState == MediaControl::ScanForward);
     m_mainWindow.setWindowTitle(windowTitle(open ? m_media.URL() : QString()));
 }
 

@@ -27,7 +27,7 @@ public:
     // The session bus is read from the environment (DBUS_SESSION_BUS_ADDRESS), as every desktop
     // program does; without one, MPRIS and the inhibition are left out.
     DesktopIntegration(MediaControl &media, QWidget &mainWindow, MprisService::Hooks hooks,
-                       QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~DesktopIntegration() override;
 
     // The title of the main window for the film at path ("" for none): the film's file name with

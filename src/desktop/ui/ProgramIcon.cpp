@@ -23,12 +23,12 @@ struct Triangle
 
 // The drawing, back to front.
 constexpr RoundedRect Rects[] = {
-    {16, 16, 224, 224, 44, "#1c2740"},   // the tile
-    {40, 44, 176, 124, 14, "#2f6fd0"},   // the screen
-    {60, 186, 136, 16, 8, "#ffd23f"},    // the first subtitle line
-    {88, 212, 80, 14, 7, "#ffd23f"},     // the second, shorter
+    { 16, 16, 224, 224, 44, "#1c2740" }, // the tile
+    { 40, 44, 176, 124, 14, "#2f6fd0" }, // the screen
+    { 60, 186, 136, 16, 8, "#ffd23f" }, // the first subtitle line
+    { 88, 212, 80, 14, 7, "#ffd23f" }, // the second, shorter
 };
-constexpr Triangle PlaySign = {106, 76, 106, 136, 158, 106, "#ffffff"};
+constexpr Triangle PlaySign = { 106, 76, 106, 136, 158, 106, "#ffffff" };
 
 QString number(double value)
 {
@@ -42,7 +42,8 @@ void paint(QPainter &painter, double sizePx)
     painter.scale(sizePx / GridSize, sizePx / GridSize);
     for (const RoundedRect &rect : Rects) {
         painter.setBrush(QColor(QString::fromLatin1(rect.color)));
-        painter.drawRoundedRect(QRectF(rect.x, rect.y, rect.width, rect.height), rect.radius, rect.radius);
+        painter.drawRoundedRect(
+            QRectF(rect.x, rect.y, rect.width, rect.height), rect.radius, rect.radius);
     }
     QPainterPath triangle;
     triangle.moveTo(PlaySign.x1, PlaySign.y1);
@@ -60,7 +61,8 @@ public:
     {
         painter->save();
         const int side = qMin(rect.width(), rect.height());
-        painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
+        painter->translate(
+            rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
         ::paint(*painter, side);
         painter->restore();
     }
@@ -87,18 +89,20 @@ namespace ProgramIcon {
 
 QString svg()
 {
-    QString text = QStringLiteral(
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n")
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
+                                  "height=\"%1\" viewBox=\"0 0 %1 %1\">\n")
                        .arg(number(GridSize));
     for (const RoundedRect &rect : Rects) {
-        text += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
+        text += QStringLiteral(
+            "  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
                     .arg(number(rect.x), number(rect.y), number(rect.width), number(rect.height),
-                         number(rect.radius), QString::fromLatin1(rect.color));
+                        number(rect.radius), QString::fromLatin1(rect.color));
     }
     text += QStringLiteral("  <polygon points=\"%1,%2 %3,%4 %5,%6\" fill=\"%7\"/>\n")
-                .arg(number(PlaySign.x1), number(PlaySign.y1), number(PlaySign.x2), number(PlaySign.y2),
-                     number(PlaySign.x3), number(PlaySign.y3), QString::fromLatin1(PlaySign.color));
+                .arg(number(PlaySign.x1), number(PlaySign.y1), number(PlaySign.x2),
+                    number(PlaySign.y2), number(PlaySign.x3), number(PlaySign.y3),
+                    QString::fromLatin1(PlaySign.color));
     text += QStringLiteral("</svg>\n");
     return text;
 }

@@ -44,22 +44,26 @@ class TestMprisPlayer : public QObject
     }
 
     // dbus-send's answer to a call on the player, "" when the call failed.
-    QString send(const QString &interfaceName, const QString &method, const QStringList &arguments = {})
+    QString send(
+        const QString &interfaceName, const QString &method, const QStringList &arguments = {})
     {
         return run(QStringLiteral("dbus-send"),
-                   QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                               QStringLiteral("--dest=%1").arg(QString::fromLatin1(Service)), QString::fromLatin1(Path),
-                               interfaceName + u'.' + method}
-                       + arguments);
+            QStringList { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                QStringLiteral("--dest=%1").arg(QString::fromLatin1(Service)),
+                QString::fromLatin1(Path), interfaceName + u'.' + method }
+                + arguments);
     }
 
     QString property(const QString &interfaceName, const QString &name)
     {
         return send(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                    {QStringLiteral("string:") + interfaceName, QStringLiteral("string:") + name});
+            { QStringLiteral("string:") + interfaceName, QStringLiteral("string:") + name });
     }
 
-    QString playerProperty(const QString &name) { return property(QString::fromLatin1(PlayerInterface), name); }
+    QString playerProperty(const QString &name)
+    {
+        return property(QString::fromLatin1(PlayerInterface), name);
+    }
 
     QString status() { return playerProperty(QStringLiteral("PlaybackStatus")); }
 
@@ -73,7 +77,8 @@ class TestMprisPlayer : public QObject
 
     void call(const QString &method, const QStringList &arguments = {})
     {
-        QVERIFY2(!send(QString::fromLatin1(PlayerInterface), method, arguments).isNull(), qPrintable(method));
+        QVERIFY2(!send(QString::fromLatin1(PlayerInterface), method, arguments).isNull(),
+            qPrintable(method));
     }
 
     QString makeFilm()
@@ -82,9 +87,10 @@ class TestMprisPlayer : public QObject
         QDir().mkpath(QFileInfo(film).absolutePath());
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=10",
-                      "-f", "lavfi", "-i", "sine=frequency=300:duration=10", "-c:v", "libx264", "-preset",
-                      "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", film});
+            { "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                "testsrc2=size=320x240:rate=25:duration=10", "-f", "lavfi", "-i",
+                "sine=frequency=300:duration=10", "-c:v", "libx264", "-preset", "ultrafast",
+                "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", film });
         if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
             return {};
         QFile srt(m_dir.filePath(QStringLiteral("films/Bus Film.srt")));
@@ -96,11 +102,10 @@ class TestMprisPlayer : public QObject
     void writeSettings(const QString &config)
     {
         QDir().mkpath(config + QStringLiteral("/Veltrane"));
-        const QJsonObject settings{{"Language", "English"}, {"CharPage", 0},   {"Height", 600},
-                                   {"Width", 650},          {"Top", 20},       {"Left", 20},
-                                   {"Maximized", 0},        {"Loop Mode", 0},  {"Show Hints", 1},
-                                   {"cbCheckUpd", 0},       {"SubsWindowHeight", 60}, {"Volume", 40},
-                                   {"LastDir", m_dir.path() + u'/'}};
+        const QJsonObject settings { { "Language", "English" }, { "CharPage", 0 },
+            { "Height", 600 }, { "Width", 650 }, { "Top", 20 }, { "Left", 20 }, { "Maximized", 0 },
+            { "Loop Mode", 0 }, { "Show Hints", 1 }, { "cbCheckUpd", 0 },
+            { "SubsWindowHeight", 60 }, { "Volume", 40 }, { "LastDir", m_dir.path() + u'/' } };
         QFile file(config + QStringLiteral("/Veltrane/TevoroPlayer.json"));
         if (file.open(QIODevice::WriteOnly))
             file.write(QJsonDocument(settings).toJson());
@@ -146,15 +151,16 @@ private slots:
         QProcess player;
         player.setProcessEnvironment(m_env);
         player.setProcessChannelMode(QProcess::ForwardedChannels);
-        player.start(QStringLiteral(TEVORO_PLAYER), {film});
+        player.start(QStringLiteral(TEVORO_PLAYER), { film });
         QVERIFY(player.waitForStarted(10000));
 
         QTRY_VERIFY_WITH_TIMEOUT(status().contains(QStringLiteral("\"Playing\"")), 15000);
         // Watching from here: every change the player announces.
         QProcess monitor;
         monitor.setProcessEnvironment(m_env);
-        monitor.start(QStringLiteral("gdbus"), {QStringLiteral("monitor"), QStringLiteral("--session"),
-                                                QStringLiteral("--dest"), QString::fromLatin1(Service)});
+        monitor.start(QStringLiteral("gdbus"),
+            { QStringLiteral("monitor"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                QString::fromLatin1(Service) });
         QVERIFY(monitor.waitForStarted(5000));
         QString announced;
         const auto announcements = [&] {
@@ -165,8 +171,10 @@ private slots:
 
         // Who it is.
         const QString root = QStringLiteral("org.mpris.MediaPlayer2");
-        QVERIFY(property(root, QStringLiteral("Identity")).contains(QStringLiteral("\"TevoroPlayer\"")));
-        QVERIFY(property(root, QStringLiteral("DesktopEntry")).contains(QStringLiteral("\"example.veltrane.TevoroPlayer\"")));
+        QVERIFY(property(root, QStringLiteral("Identity"))
+                    .contains(QStringLiteral("\"TevoroPlayer\"")));
+        QVERIFY(property(root, QStringLiteral("DesktopEntry"))
+                    .contains(QStringLiteral("\"example.veltrane.TevoroPlayer\"")));
         QVERIFY(property(root, QStringLiteral("CanRaise")).contains(QStringLiteral("true")));
         QVERIFY(playerProperty(QStringLiteral("CanSeek")).contains(QStringLiteral("true")));
         QVERIFY(playerProperty(QStringLiteral("CanPause")).contains(QStringLiteral("true")));
@@ -175,22 +183,27 @@ private slots:
         // What it plays.
         const QString metadata = playerProperty(QStringLiteral("Metadata"));
         QVERIFY2(metadata.contains(QStringLiteral("\"Bus Film.mp4\"")), qPrintable(metadata));
-        QVERIFY2(metadata.contains(QStringLiteral("\"file://%1\"").arg(QString(film).replace(u' ', QStringLiteral("%20")))),
-                 qPrintable(metadata));
-        const QRegularExpressionMatch length =
-            QRegularExpression(QStringLiteral("\"mpris:length\"\\s*variant\\s*int64 (\\d+)")).match(metadata);
+        QVERIFY2(metadata.contains(QStringLiteral("\"file://%1\"")
+                                       .arg(QString(film).replace(u' ', QStringLiteral("%20")))),
+            qPrintable(metadata));
+        const QRegularExpressionMatch length
+            = QRegularExpression(QStringLiteral("\"mpris:length\"\\s*variant\\s*int64 (\\d+)"))
+                  .match(metadata);
         QVERIFY2(length.hasMatch(), qPrintable(metadata));
         QVERIFY(qAbs(length.captured(1).toLongLong() - 10000000) < 200000);
-        const QRegularExpressionMatch track =
-            QRegularExpression(QStringLiteral("\"mpris:trackid\"\\s*variant\\s*object path \"([^\"]+)\"")).match(metadata);
+        const QRegularExpressionMatch track = QRegularExpression(
+            QStringLiteral("\"mpris:trackid\"\\s*variant\\s*object path \"([^\"]+)\""))
+                                                  .match(metadata);
         QVERIFY2(track.hasMatch(), qPrintable(metadata));
         QVERIFY(!track.captured(1).startsWith(QStringLiteral("/org/mpris")));
 
         // The taskbar entry names the film.
-        QTRY_VERIFY(run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
-                        .contains(QStringLiteral("\"Bus Film.mp4 \u2014 TevoroPlayer\"")));
+        QTRY_VERIFY(
+            run(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-tree") })
+                .contains(QStringLiteral("\"Bus Film.mp4 \u2014 TevoroPlayer\"")));
         // The screensaver keeps away while it plays.
-        QTRY_VERIFY(inhibitLines().contains(QStringLiteral("Inhibit example.veltrane.TevoroPlayer Playing a film -> 41")));
+        QTRY_VERIFY(inhibitLines().contains(
+            QStringLiteral("Inhibit example.veltrane.TevoroPlayer Playing a film -> 41")));
 
         // Pause and play again: the state is announced, the inhibition given back and taken anew.
         call(QStringLiteral("Pause"));
@@ -200,27 +213,31 @@ private slots:
         call(QStringLiteral("PlayPause"));
         QTRY_VERIFY(status().contains(QStringLiteral("\"Playing\"")));
         QTRY_VERIFY(announcements().contains(QStringLiteral("'PlaybackStatus': <'Playing'>")));
-        QTRY_VERIFY(inhibitLines().contains(QStringLiteral("Inhibit example.veltrane.TevoroPlayer Playing a film -> 42")));
+        QTRY_VERIFY(inhibitLines().contains(
+            QStringLiteral("Inhibit example.veltrane.TevoroPlayer Playing a film -> 42")));
 
         // Seeking: to 6 s on the open track, then 3 s back.
-        call(QStringLiteral("SetPosition"), {QStringLiteral("objpath:") + track.captured(1), QStringLiteral("int64:6000000")});
+        call(QStringLiteral("SetPosition"),
+            { QStringLiteral("objpath:") + track.captured(1), QStringLiteral("int64:6000000") });
         QTRY_VERIFY(announcements().contains(QStringLiteral("Seeked (int64 6000000,)")));
         const double afterSet = number(QStringLiteral("Position"));
         QVERIFY2(afterSet >= 6000000 && afterSet < 8000000, qPrintable(QString::number(afterSet)));
-        call(QStringLiteral("Seek"), {QStringLiteral("int64:-3000000")});
+        call(QStringLiteral("Seek"), { QStringLiteral("int64:-3000000") });
         QTRY_VERIFY(announcements().contains(QStringLiteral("Seeked (int64 3")));
         const double afterSeek = number(QStringLiteral("Position"));
-        QVERIFY2(afterSeek >= 3000000 && afterSeek < 5000000, qPrintable(QString::number(afterSeek)));
+        QVERIFY2(
+            afterSeek >= 3000000 && afterSeek < 5000000, qPrintable(QString::number(afterSeek)));
         // A position for another track is stale and changes nothing.
-        call(QStringLiteral("SetPosition"), {QStringLiteral("objpath:/some/other/track"), QStringLiteral("int64:9000000")});
+        call(QStringLiteral("SetPosition"),
+            { QStringLiteral("objpath:/some/other/track"), QStringLiteral("int64:9000000") });
         QTest::qWait(300);
         QVERIFY(number(QStringLiteral("Position")) < 7000000);
 
         // Volume: the bar moves, and the change is announced.
         QVERIFY(qAbs(number(QStringLiteral("Volume")) - 0.4) < 0.01);
         QVERIFY(!send(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
-                      {QStringLiteral("string:") + QString::fromLatin1(PlayerInterface), QStringLiteral("string:Volume"),
-                       QStringLiteral("variant:double:0.75")})
+            { QStringLiteral("string:") + QString::fromLatin1(PlayerInterface),
+                QStringLiteral("string:Volume"), QStringLiteral("variant:double:0.75") })
                      .isNull());
         QTRY_VERIFY(qAbs(number(QStringLiteral("Volume")) - 0.75) < 0.01);
         QTRY_VERIFY(announcements().contains(QStringLiteral("'Volume': <0.75>")));

@@ -62,7 +62,8 @@ class TestSleepInhibitor : public QObject
 
     QDBusConnection connect()
     {
-        return QDBusConnection::connectToBus(m_bus->address(), QStringLiteral("inhibitor%1").arg(++m_connections));
+        return QDBusConnection::connectToBus(
+            m_bus->address(), QStringLiteral("inhibitor%1").arg(++m_connections));
     }
 
 private slots:
@@ -89,9 +90,10 @@ private slots:
                                      << "Inhibit example.veltrane.TevoroPlayer Playing a film -> 41"
                                      << "UnInhibit 41";
         // Flags 12: suspending and the session going idle.
-        QTest::newRow("portal") << QStringList{"--portal"} << int(SleepInhibitor::Via::Portal)
-                                << "PortalInhibit 12 Playing a film -> /org/freedesktop/portal/desktop/request/test/1"
-                                << "Close /org/freedesktop/portal/desktop/request/test/1";
+        QTest::newRow("portal")
+            << QStringList { "--portal" } << int(SleepInhibitor::Via::Portal)
+            << "PortalInhibit 12 Playing a film -> /org/freedesktop/portal/desktop/request/test/1"
+            << "Close /org/freedesktop/portal/desktop/request/test/1";
     }
 
     void inhibitsWhilePlaying()
