@@ -242,10 +242,20 @@ private slots:
         QTRY_VERIFY(qAbs(number(QStringLiteral("Volume")) - 0.75) < 0.01);
         QTRY_VERIFY(announcements().contains(QStringLiteral("'Volume': <0.75>")));
 
-        // Stop ends playing and gives the inhibition back.
+        // The end of the film stops it and gives the inhibition back.
+        call(QStringLiteral("SetPosition"),
+             { QStringLiteral("objpath:") + track.captured(1), QStringLiteral("int64:9000000") });
+        QTRY_VERIFY_WITH_TIMEOUT(status().contains(QStringLiteral("\"Stopped\"")), 5000);
+        QTRY_VERIFY(inhibitLines().contains(QStringLiteral("UnInhibit 42")));
+
+        // Played again and stopped: the same.
+        call(QStringLiteral("Play"));
+        QTRY_VERIFY(status().contains(QStringLiteral("\"Playing\"")));
+        QTRY_VERIFY(inhibitLines().contains(
+            QStringLiteral("Inhibit example.veltrane.TevoroPlayer Playing a film -> 43")));
         call(QStringLiteral("Stop"));
         QTRY_VERIFY(status().contains(QStringLiteral("\"Stopped\"")));
-        QTRY_VERIFY(inhibitLines().contains(QStringLiteral("UnInhibit 42")));
+        QTRY_VERIFY(inhibitLines().contains(QStringLiteral("UnInhibit 43")));
 
         // Quit ends the program.
         QVERIFY(!send(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit")).isNull());
