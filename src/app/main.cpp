@@ -3,6 +3,9 @@
 #include "app/SingleInstance.h"
 #include "app/ui/Player.h"
 #include "app/ui/TevoroApplication.h"
+#include "desktop/DesktopIdentity.h"
+#include "desktop/InstalledFolders.h"
+#include "desktop/ui/ProgramIcon.h"
 #include "playback/SubtitleSchedule.h"
 #include "subtitles/TrackPrinter.h"
 
@@ -148,6 +151,9 @@ int runPlayer(int argc, char *argv[], const QList<QByteArray> &files)
     TevoroApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TevoroPlayer"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TevoroPlayer"));
+    // The desktop ties the window to its menu entry and icon by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopIdentity::ApplicationId));
+    QGuiApplication::setWindowIcon(ProgramIcon::icon());
 
     SingleInstance instance(QCoreApplication::applicationFilePath());
     if (instance.ActivatePrevious(handOverParameters)) {
@@ -168,6 +174,8 @@ int runPlayer(int argc, char *argv[], const QList<QByteArray> &files)
 
     Player::Options options;
     options.programFolder = QCoreApplication::applicationDirPath() + u'/';
+    options.languageFolder = InstalledFolders::languageFolder(options.programFolder,
+                                                              QStringLiteral(TEVORO_RELATIVE_DATA_DIR));
     options.paneLogPath = qEnvironmentVariable("TEVORO_PANE_LOG");
     Player player(options);
     QObject::connect(&instance, &SingleInstance::handOverReceived, &player, &Player::HandOver);

@@ -289,4 +289,6 @@ void Translator::SetLanguage(const QString &name)
     const QString languageHint = Translate(QStringLiteral("Language"));
     if (QObject *flag = findComponent(mainWindow, u"Img_Lang"))
         writeStringProperty(flag, u"toolTip", languageHint);
+    if (m_languageApplied)
+        m_languageApplied(name);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 // Applies the current language file to the player's windows and fills the program's message
@@ -48,6 +49,9 @@ public:
     // exists, then the hint of Img_Lang. CharPage comes from the caption of the main window's
     // hidden label ChrSet; without that label CharPage stays as it was.
     void SetLanguage(const QString &name);
+    // Called at the end of every SetLanguage with the language's name, for what lies outside the
+    // language files (Qt's own texts).
+    void setLanguageApplied(std::function<void(const QString &)> hook) { m_languageApplied = std::move(hook); }
 
     // Fills the message table and applies every property line that mentions MainForm, to
     // whichever window its first name finds, with its names and value untrimmed.
@@ -105,4 +109,5 @@ private:
     QList<QPointer<QObject>> m_windows;
     bool m_windowsGiven = false;
     QStringList m_unresolved;
+    std::function<void(const QString &)> m_languageApplied;
 };

@@ -2,6 +2,8 @@
 // ffmpeg, finds the SubRip file beside it and plays it. The test looks at the screen (the
 // picture is not black) and at the subtitle pane's changes, which the program writes to the
 // file named by TEVORO_PANE_LOG together with the film position of each change.
+// With TEVORO_E2E_DISPLAY=wayland the player runs on a headless Weston compositor instead, on
+// the OpenGL path; the screen cannot be looked at there, the subtitle pane still is.
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +14,11 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -89,13 +94,53 @@ class TestEndToEnd : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_compositor;
+
+    static bool onWayland() { return qEnvironmentVariable("TEVORO_E2E_DISPLAY") == QLatin1String("wayland"); }
+
+    QString runtimeFolder() const { return m_dir.filePath(QStringLiteral("runtime")); }
+
+    // The player's surroundings on Wayland: the compositor's socket, and Qt's Wayland platform.
+    void useWayland(QProcessEnvironment &env) const
+    {
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("tevoro-e2e"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("TEVORO_VIDEO_OUTPUT"), QStringLiteral("gl"));
+        env.remove(QStringLiteral("DISPLAY"));
+    }
 
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (the test command provides one with xvfb-run)");
         QVERIFY(m_dir.isValid());
+        if (!onWayland()) {
+            if (qEnvironmentVariableIsEmpty("DISPLAY"))
+                QSKIP("needs an X display (the test command provides one with xvfb-run)");
+            return;
+        }
+        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+        if (weston.isEmpty())
+            QSKIP("weston is not installed");
+        QVERIFY(QDir().mkpath(runtimeFolder()));
+        QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_compositor = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+        m_compositor->setProcessEnvironment(env);
+        m_compositor->start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=tevoro-e2e"),
+                                     QStringLiteral("--idle-time=0")});
+        QVERIFY(m_compositor->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtimeFolder() + QStringLiteral("/tevoro-e2e")), 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_compositor)
+            return;
+        m_compositor->terminate();
+        if (!m_compositor->waitForFinished(5000))
+            m_compositor->kill();
     }
 
     void playsAFilmWithItsSubtitles()
@@ -142,6 +187,8 @@ private slots:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         env.insert(QStringLiteral("TEVORO_PANE_LOG"), paneLog);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (onWayland())
+            useWayland(env);
         player.setProcessEnvironment(env);
         player.setProcessChannelMode(QProcess::ForwardedChannels);
         player.start(QStringLiteral(TEVORO_PLAYER), {film});
@@ -153,7 +200,7 @@ private slots:
         clock.start();
         while (clock.elapsed() < 12000 && player.state() == QProcess::Running) {
             QTest::qWait(500);
-            if (clock.elapsed() > 3500 && screenDuringPlay.isNull())
+            if (clock.elapsed() > 3500 && screenDuringPlay.isNull() && !onWayland())
                 screenDuringPlay = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         }
         QCOMPARE(player.state(), QProcess::Running);
@@ -182,9 +229,9 @@ private slots:
 
         // The video area of the window at 20,20 (650 × 600) lies above the pane and the command
         // panel; the test picture fills it with colour bars.
-        QVERIFY(!screenDuringPlay.isNull());
+        QVERIFY(!screenDuringPlay.isNull() || onWayland());
         const QRect video(20 + 40, 20 + 40, 650 - 80, 600 - 43 - 60 - 2 - 80);
-        const double lit = litShare(screenDuringPlay, video);
+        const double lit = onWayland() ? 1.0 : litShare(screenDuringPlay, video);
         if (lit < 0.3)
             screenDuringPlay.save(m_dir.filePath(QStringLiteral("screen.png")));
         QVERIFY2(lit >= 0.3, qPrintable(QStringLiteral("only %1 of the picture is lit").arg(lit)));

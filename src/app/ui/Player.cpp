@@ -9,6 +9,7 @@
 #include "app/ui/SetupForm.h"
 #include "app/ui/TevoroApplication.h"
 #include "app/ui/WindowOuterSize.h"
+#include "desktop/ui/DesktopIntegration.h"
 #include "dialogs/ui/AboutForm.h"
 #include "dialogs/ui/DialogForm.h"
 #include "dialogs/ui/InfoAction.h"
@@ -82,6 +83,7 @@ Player::~Player()
     delete m_updateChecker;
     m_updateChecker = nullptr;
     // The windows go before the media control: the video widget belongs to the main window.
+    m_desktop.reset();
     m_infoAction.reset();
     m_mediaErrorReport.reset();
     m_transport.reset();
@@ -156,6 +158,8 @@ void Player::createMainWindow(const QStringList &parameters)
 
     m_mainForm->setWindowTitle(applicationTitle());
     setProgramFolder(m_options.programFolder);
+    if (!m_options.languageFolder.isEmpty())
+        setLanguageFolder(m_options.languageFolder);
     LanguageChangeLocked = true;
 
     m_store = std::make_unique<JsonSettingsStore>(
@@ -325,6 +329,29 @@ void Player::wireMainWindow()
 
     connect(m_mainForm, &MainForm::subtitlesPaneResized, this, &Player::P_SubtitlesResize);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Player::FormDestroy);
+    wireDesktop();
+}
+
+void Player::wireDesktop()
+{
+    // The bus and the desktop go the way of the main window's own buttons and bars.
+    MprisService::Hooks hooks;
+    hooks.play = [this] { m_transport->B_PlayClick(); };
+    hooks.pause = [this] { m_transport->B_PauseClick(); };
+    hooks.stop = [this] { m_transport->B_StopClick(); };
+    hooks.volume = [this] { return m_mainForm->ui().VR_Volume->value(); };
+    hooks.setVolume = [this](int volume) { setVolumeBarPosition(volume); };
+    hooks.openFile = [this](const QString &path) {
+        PendingOpenFile = path;
+        B_OpenClick();
+    };
+    hooks.raise = [this] { HandOver(QString()); };
+    hooks.quit = [this] { m_mainForm->close(); };
+    hooks.filmOpen = [this] { return PlayerAvailable && m_media->openState() == MediaControl::MediaOpen; };
+    m_desktop = std::make_unique<DesktopIntegration>(*m_media, *m_mainForm, hooks);
+    m_desktop->languageApplied(m_settings.Language);
+    m_translator->setLanguageApplied([this](const QString &name) { m_desktop->languageApplied(name); });
+    connect(m_mainForm->ui().VR_Volume, &QSlider::valueChanged, m_desktop.get(), &DesktopIntegration::volumeChanged);
 }
 
 void Player::FormShow()

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AboutForm;
+class DesktopIntegration;
 class InfoAction;
 class DialogForm;
 class MainForm;
@@ -54,6 +55,8 @@ public:
         QString settingsPath;
         // The folder of the running executable (the language folder lies beside it).
         QString programFolder;
+        // The language files; empty means TevoroPlayer.lng beside the executable.
+        QString languageFolder;
         // Play without picture and sound (tests).
         bool headlessMedia = false;
         // Appends every subtitle-pane change with the film position to this file (tests and
@@ -133,6 +136,7 @@ private:
     void createMainWindow(const QStringList &parameters);
     void createSecondaryWindows();
     void wireMainWindow();
+    void wireDesktop();
     void FormShow();
     void FormDestroy();
     void P_SubtitlesResize(int heightPx);
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<MediaErrorReport> m_mediaErrorReport;
     UpdateChecker *m_updateChecker = nullptr;
     std::unique_ptr<QFile> m_paneLog;
+    std::unique_ptr<DesktopIntegration> m_desktop;
     bool m_firstShow = true;
     bool m_started = false;
     bool m_formShowPending = false;

@@ -13,7 +13,8 @@
 #include <cmath>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcMpv, "tevoro.mpv")
+// Debug messages (the decoder in use, hardware probes) only on request: QT_LOGGING_RULES.
+Q_LOGGING_CATEGORY(lcMpv, "tevoro.mpv", QtInfoMsg)
 
 namespace {
 
@@ -23,7 +24,7 @@ enum ReplyKind : std::uint64_t { ReplyIgnored = 0, ReplyLoad = 1, ReplyDuration 
 
 // reply_userdata of the observed properties.
 enum Observed : std::uint64_t { ObservedTimePos = 1, ObservedDuration, ObservedEofReached,
-                                ObservedSpeed, ObservedVolume };
+                                ObservedSpeed, ObservedVolume, ObservedHwdec };
 
 // loadfile answered without a playlist entry id (an older libmpv): accept any entry.
 constexpr std::int64_t anyEntry = -1;
@@ -184,6 +185,9 @@ void MpvMediaControl::initialize()
         settings.push_back({"vo", "libmpv", true});
         // Frames are handed over when due, so that drawing on the GUI thread never waits.
         settings.push_back({"video-timing-offset", "0", true});
+        // Hardware decoding where the machine has a decoder known to work; mpv falls back to
+        // software by itself, so a libmpv without the option or a machine without one just plays.
+        settings.push_back({"hwdec", "auto-safe", false});
     } else {
         settings.push_back({"vo", "null", true});
         settings.push_back({"ao", "null", true});
@@ -209,6 +213,7 @@ void MpvMediaControl::initialize()
     api.observeProperty(mpv, ObservedEofReached, "eof-reached", MPV_FORMAT_FLAG);
     api.observeProperty(mpv, ObservedSpeed, "speed", MPV_FORMAT_DOUBLE);
     api.observeProperty(mpv, ObservedVolume, "volume", MPV_FORMAT_DOUBLE);
+    api.observeProperty(mpv, ObservedHwdec, "hwdec-current", MPV_FORMAT_STRING);
     api.setWakeupCallback(mpv, &MpvMediaControl::onWakeup, this);
 
     const int error = api.initialize(mpv);
@@ -285,6 +290,16 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
             if (isDouble)
                 volume_ = number;
             break;
+        case ObservedHwdec:
+            // Which decoder a film got, for diagnosis: QT_LOGGING_RULES="tevoro.mpv.debug=true".
+            if (property.format == MPV_FORMAT_STRING) {
+                const QString hwdec = QString::fromUtf8(*static_cast<char *const *>(property.data));
+                if (hwdec.isEmpty() || hwdec == QLatin1String("no"))
+                    qCDebug(lcMpv) << "decoding in software";
+                else
+                    qCDebug(lcMpv).noquote() << "decoding in hardware:" << hwdec;
+            }
+            break;
         case ObservedEofReached:
             eofReached_ = property.format == MPV_FORMAT_FLAG && *static_cast<const int *>(property.data) != 0;
             if (eofReached_)
@@ -336,7 +351,12 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
     case MPV_EVENT_LOG_MESSAGE: {
         const auto &message = *static_cast<const mpv_event_log_message *>(event.data);
         const QString text = QString::fromUtf8(message.text).trimmed();
-        if (message.log_level <= MPV_LOG_LEVEL_WARN)
+        // Hardware decoders that this machine lacks fail while auto-safe looks for one; that
+        // is the silent fallback to software, not a fault worth a warning.
+        const bool hwdecProbe = text.startsWith(QLatin1String("AVHWDeviceContext"));
+        if (hwdecProbe)
+            qCDebug(lcMpv).noquote() << message.prefix << text;
+        else if (message.log_level <= MPV_LOG_LEVEL_WARN)
             qCWarning(lcMpv).noquote() << message.prefix << text;
         else
             qCInfo(lcMpv).noquote() << message.prefix << text;
