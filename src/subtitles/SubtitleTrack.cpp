@@ -1,6 +1,7 @@
 #include "subtitles/SubtitleTrack.h"
 
 #include "subtitles/SubtitleTime.h"
+#include "text/SubtitleMarkup.h"
 
 #include <algorithm>
 
@@ -119,8 +120,11 @@ QVariant SubtitleTrack::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return cell(index.row(), index.column()).value_or(QString());
+    case Qt::ToolTipRole: {
+        const QString text = cell(index.row(), index.column()).value_or(QString());
+        // The list shows the words; styles and positions are for the pane.
+        return index.column() >= Line1 ? SubtitleMarkup::toPlainText(text) : text;
+    }
     case Qt::TextAlignmentRole:
         return index.column() == Number ? int(Qt::AlignRight | Qt::AlignVCenter)
                                         : int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,6 +121,19 @@ HtmlLabel *makeHtmlLabel(QWidget *parent, const char *name, const QRect &geometr
     palette.setColor(QPalette::Link, LinkColor);
     label->setPalette(palette);
     return label;
+}
+
+// An address breaks nowhere: where its label is too narrow for the text in the window's font
+// (a longer host name, a wider face), the text gets smaller until it fits on one line.
+void keepOnOneLine(HtmlLabel *label)
+{
+    constexpr int smallestPx = 8;
+    QFont font = label->font();
+    int sizePx = QFontInfo(font).pixelSize();
+    while (label->sizeHint().width() > label->width() && sizePx > smallestPx) {
+        font.setPixelSize(--sizePx);
+        label->setFont(font);
+    }
 }
 
 QLabel *makePicture(QWidget *parent, const char *name, QPoint place, const QPixmap &pixmap)
@@ -268,6 +282,8 @@ void AboutForm::buildAboutPanel()
     I_Home->setToolTip(QStringLiteral("Veltrane home page (URL 1)"));
     L_URL2 = makeHtmlLabel(panel, "L_URL2", QRect(256, 362, 140, 24), link(maker, QUrl(maker).host()));
     L_URL2->setToolTip(QStringLiteral("Veltrane home page (URL 2)"));
+    for (HtmlLabel *address : {L_QVXforum, L_QVXmail, L_URL1, L_URL2})
+        keepOnOneLine(address);
 
     B_Ok = makeButton(panel, "B_Ok", QRect(402, 349, 87, 41), QStringLiteral("OK"),
                       AboutPictures::okGlyph());

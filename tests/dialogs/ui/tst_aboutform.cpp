@@ -121,6 +121,22 @@ private slots:
             QVERIFY2(!part<QLabel>(form, name)->pixmap().isNull(), name);
     }
 
+    // The addresses fit their labels, so that none breaks inside a word.
+    void addressesStayOnOneLine()
+    {
+        AboutForm form(hooksFor(QStringLiteral("English")));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char *name : {"L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2"}) {
+            const auto *label = part<HtmlLabel>(form, name);
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(label->sizeHint().width())
+                                    .arg(label->width())));
+        }
+    }
+
     void components_data()
     {
         QTest::addColumn<QString>("name");
