@@ -41,6 +41,7 @@ constexpr Entry sourceTexts[] = {
     {22, u"Windows Media Player missing or invalid"},
     {23, u"Version: %s"},
     {24, u"Language"},
+    {60, u"The update server could not be reached: its name was not found."},
 };
 
 const Entry *findEntry(int n)

@@ -34,9 +34,16 @@ const QColor LinkColor(0, 0, 192);
 constexpr QPoint DonatePanelDesignPlace(501, 0);
 constexpr int SlideDurationMs = 220;
 
-// The maker's other addresses; the second home-page address is MakerServer itself.
-constexpr char MakerHomePage[] = "https://veltrane.example";
-constexpr char MakerMail[] = "info@veltrane.example";
+// The maker's other addresses, set when the program is built (TEVORO_MAKER_HOME_PAGE,
+// TEVORO_MAKER_MAIL); the second home-page address is MakerServer itself.
+#ifndef TEVORO_MAKER_HOME_PAGE
+#define TEVORO_MAKER_HOME_PAGE "https://veltrane.example"
+#endif
+#ifndef TEVORO_MAKER_MAIL
+#define TEVORO_MAKER_MAIL "info@veltrane.example"
+#endif
+constexpr char MakerHomePage[] = TEVORO_MAKER_HOME_PAGE;
+constexpr char MakerMail[] = TEVORO_MAKER_MAIL;
 constexpr char ForumPath[] = "/forum";
 constexpr char MailSubject[] = "Tevoro Player feedback";
 
