@@ -48,6 +48,19 @@ std::optional<QString> SubtitleTrack::cell(int rowIndex, int column) const
     return text.toString();
 }
 
+std::optional<QStringView> SubtitleTrack::textCell(int rowIndex, int column) const
+{
+    if (rowIndex < 0 || rowIndex >= count() || column < 0)
+        return std::nullopt;
+    const PackedSubtitleRow &row = m_rows[size_t(rowIndex)];
+    if (column >= row.cellCount || row.kind(column) != SubtitleCellKind::Text)
+        return std::nullopt;
+    const PackedSubtitleRow::Cell place = row.cells[column];
+    if (place.length == 0)
+        return QStringView();
+    return QStringView(m_buffers.at(row.buffer).start + place.begin, place.length);
+}
+
 void SubtitleTrack::appendRow(SubtitleRow row)
 {
     appendRows(QList<SubtitleRow>{std::move(row)});
@@ -120,11 +133,13 @@ QVariant SubtitleTrack::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: {
-        const QString text = cell(index.row(), index.column()).value_or(QString());
-        // The list shows the words; styles and positions are for the pane.
-        return index.column() >= Line1 ? SubtitleMarkup::toPlainText(text) : text;
-    }
+    case Qt::ToolTipRole:
+        // The list shows the words; styles and positions are for the pane. Read in place, so
+        // that a line of megabytes is not copied at every paint.
+        if (const std::optional<QStringView> text = textCell(index.row(), index.column());
+            text && index.column() >= Line1)
+            return SubtitleMarkup::toPlainText(*text);
+        return cell(index.row(), index.column()).value_or(QString());
     case Qt::TextAlignmentRole:
         return index.column() == Number ? int(Qt::AlignRight | Qt::AlignVCenter)
                                         : int(Qt::AlignLeft | Qt::AlignVCenter);

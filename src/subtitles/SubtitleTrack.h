@@ -64,6 +64,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // A cell that is stored as its characters, in place in its buffer.
+    std::optional<QStringView> textCell(int rowIndex, int column) const;
+
     PackedSubtitleRows m_rows;
     QList<SubtitleTextBuffer> m_buffers; // the buffers that m_rows point into
     QStringList m_captions;
