@@ -95,11 +95,27 @@ public:
 
     // The index of the '>' that ends a tag whose attributes start at from, or -1. A '>' inside
     // a quoted attribute value does not end the tag; a quote that is never closed quotes
-    // nothing, so that one stray quote cannot swallow the rest of the text.
+    // nothing, so that one stray quote cannot swallow the rest of the text. Once a quote has
+    // been found unclosed, quotes are not honoured any more: scans that each ran to that quote
+    // would make the work quadratic.
     qsizetype find(qsizetype from)
     {
         if (m_noEndFrom >= 0 && from >= m_noEndFrom)
             return -1;
+        if (!m_quotesUnreliable) {
+            const qsizetype end = quotedEnd(from);
+            if (end >= 0)
+                return end;
+        }
+        const qsizetype bare = m_text.indexOf(u'>', from);
+        if (bare < 0)
+            m_noEndFrom = m_noEndFrom < 0 ? from : std::min(m_noEndFrom, from);
+        return bare;
+    }
+
+private:
+    qsizetype quotedEnd(qsizetype from)
+    {
         const qsizetype n = m_text.size();
         QChar quote;
         QChar previous;
@@ -116,15 +132,14 @@ public:
             if (!c.isSpace())
                 previous = c;
         }
-        const qsizetype bare = quote.isNull() ? -1 : m_text.indexOf(u'>', from);
-        if (bare < 0)
-            m_noEndFrom = m_noEndFrom < 0 ? from : std::min(m_noEndFrom, from);
-        return bare;
+        if (!quote.isNull())
+            m_quotesUnreliable = true;
+        return -1;
     }
 
-private:
     const QString &m_text;
     qsizetype m_noEndFrom = -1;
+    bool m_quotesUnreliable = false;
 };
 
 // Reads the tag that starts at text[start] == '<'. Returns the index just past its '>', or -1

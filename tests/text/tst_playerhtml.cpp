@@ -49,27 +49,24 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("shown"); // what one repetition shows
 
-        QTest::newRow("unclosed comments") << "<!--"
-                                           << "&lt;!--";
-        QTest::newRow("unclosed declarations") << "<!x"
-                                               << "&lt;!x";
-        QTest::newRow("unclosed tags") << "<a"
-                                       << "&lt;a";
-        QTest::newRow("unclosed quoted attributes") << "<a x=\""
-                                                    << "&lt;a x=\"";
-        QTest::newRow("nested fonts") << "<font color=red>x"
-                                      << "x";
-        QTest::newRow("nested anchors") << "<a>y"
-                                        << "y";
-        QTest::newRow("ampersands in a link") << "<a href=\"&&&&&&&&\">z</a>"
-                                              << "z";
+        // clang-format off
+        QTest::newRow("unclosed comments")          << "<!--"             << "&lt;!--";
+        QTest::newRow("unclosed declarations")      << "<!x"              << "&lt;!x";
+        QTest::newRow("unclosed tags")              << "<a"               << "&lt;a";
+        QTest::newRow("unclosed quoted attributes") << "<a x=\""          << "&lt;a x=\"";
+        QTest::newRow("quoted '>' and one unclosed quote at the end") << "<a y='>'" << "'";
+        QTest::newRow("nested fonts")               << "<font color=red>x" << "x";
+        QTest::newRow("nested anchors")             << "<a>y"             << "y";
+        QTest::newRow("ampersands in a link") << "<a href=\"&&&&&&&&\">z</a>" << "z";
+        // clang-format on
     }
     void hostileTextStaysLinear()
     {
         QFETCH(QString, unit);
         QFETCH(QString, shown);
         const int repetitions = 200'000;
-        const QString html = unit.repeated(repetitions);
+        // A quote that is never closed at the very end, which every scan could run into.
+        const QString html = unit.repeated(repetitions) + QStringLiteral("<i x=\"");
         const QString rich = PlayerHtml::toQtRichText(html);
         QVERIFY(rich.count(shown) >= repetitions);
     }
