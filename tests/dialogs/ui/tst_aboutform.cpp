@@ -121,7 +121,8 @@ private slots:
             QVERIFY2(!part<QLabel>(form, name)->pixmap().isNull(), name);
     }
 
-    // The addresses fit their labels, so that none breaks inside a word.
+    // The addresses (build settings, so of any length) fit their labels, so that none breaks
+    // inside a word.
     void addressesStayOnOneLine()
     {
         AboutForm form(hooksFor(QStringLiteral("English")));
