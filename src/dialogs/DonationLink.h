@@ -10,9 +10,16 @@
 // functions, callable from any thread.
 namespace DonationLink {
 
-// The payment service's secure web address and the maker's account there.
-inline constexpr char PaymentServer[] = "https://payments.example";
-inline constexpr char DonationAccount[] = "donate@veltrane.example";
+// The payment service's secure web address and the maker's account there, set when the
+// program is built (TEVORO_PAYMENT_SERVER, TEVORO_DONATION_ACCOUNT).
+#ifndef TEVORO_PAYMENT_SERVER
+#define TEVORO_PAYMENT_SERVER "https://payments.example"
+#endif
+#ifndef TEVORO_DONATION_ACCOUNT
+#define TEVORO_DONATION_ACCOUNT "donate@veltrane.example"
+#endif
+inline constexpr char PaymentServer[] = TEVORO_PAYMENT_SERVER;
+inline constexpr char DonationAccount[] = TEVORO_DONATION_ACCOUNT;
 
 // What the donation is for, as the payment page shows it.
 inline constexpr char DonationItemName[] = "Donation to support the freeware development";

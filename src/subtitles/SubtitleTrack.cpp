@@ -1,6 +1,7 @@
 #include "subtitles/SubtitleTrack.h"
 
 #include "subtitles/SubtitleTime.h"
+#include "text/SubtitleMarkup.h"
 
 #include <algorithm>
 
@@ -45,6 +46,19 @@ std::optional<QString> SubtitleTrack::cell(int rowIndex, int column) const
     if (kind == SubtitleCellKind::CentisecondTime)
         return rewriteCentisecondTime(text);
     return text.toString();
+}
+
+std::optional<QStringView> SubtitleTrack::textCell(int rowIndex, int column) const
+{
+    if (rowIndex < 0 || rowIndex >= count() || column < 0)
+        return std::nullopt;
+    const PackedSubtitleRow &row = m_rows[size_t(rowIndex)];
+    if (column >= row.cellCount || row.kind(column) != SubtitleCellKind::Text)
+        return std::nullopt;
+    const PackedSubtitleRow::Cell place = row.cells[column];
+    if (place.length == 0)
+        return QStringView();
+    return QStringView(m_buffers.at(row.buffer).start + place.begin, place.length);
 }
 
 void SubtitleTrack::appendRow(SubtitleRow row)
@@ -134,6 +148,11 @@ QVariant SubtitleTrack::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        // The list shows the words; styles and positions are for the pane. Read in place, so
+        // that a line of megabytes is not copied at every paint.
+        if (const std::optional<QStringView> text = textCell(index.row(), index.column());
+            text && index.column() >= Line1)
+            return SubtitleMarkup::toPlainText(*text);
         return cell(index.row(), index.column()).value_or(QString());
     case Qt::TextAlignmentRole:
         return index.column() == Number ? int(Qt::AlignRight | Qt::AlignVCenter)

@@ -18,7 +18,8 @@ struct SubtitleRow
 };
 
 // The loaded subtitles of the current film, in file order. It is also the model that the
-// subtitle list window shows, so row i of the list is always row i of the track.
+// subtitle list window shows, so row i of the list is always row i of the track; the list shows
+// the lines as plain text (SubtitleMarkup), while cell() keeps the file's text.
 //
 // Rows are only appended (by the readers) and cleared all at once (when a film is opened).
 // Consumers read cells by row index; a missing row or cell yields std::nullopt, which they
@@ -67,6 +68,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // A cell that is stored as its characters, in place in its buffer.
+    std::optional<QStringView> textCell(int rowIndex, int column) const;
+
     PackedSubtitleRows m_rows;
     QList<SubtitleTextBuffer> m_buffers; // the buffers that m_rows point into
     QStringList m_captions;

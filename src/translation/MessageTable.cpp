@@ -54,6 +54,7 @@ constexpr Entry sourceTexts[] = {
     {47, u"A folder is not a film:"},
     {35, u"Cannot play the media file:"},
     {36, u"Reason:"},
+    {60, u"The update server could not be reached: its name was not found."},
 };
 
 const Entry *findEntry(int n)

@@ -1,6 +1,7 @@
 #include "update/TInternetThread.h"
 
 #include "update/RedirectRule.h"
+#include "update/UpdateReport.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -9,6 +10,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 TInternetThread::TInternetThread(const QString &url, const Limits &limits, QObject *parent)
@@ -35,16 +38,17 @@ TInternetThread::~TInternetThread()
 
 void TInternetThread::run()
 {
+    const QDeadlineTimer deadline(m_limits.overallTimeoutMs);
     int count = 0;
     while (!isInterruptionRequested()) {
         NextURL.clear();
         ++count;
         Root = RedirectRoot(URL);
         Dir = RedirectDir(URL, Root);
-        Fetch();
+        Fetch(deadline);
         if (isInterruptionRequested())
             return;
-        URL = NextURL;
+        URL = deadline.hasExpired() ? QString() : NextURL;
         if (URL.isEmpty() || count == MaxRequests) {
             emit resultReady(Result);
             return;
@@ -52,7 +56,7 @@ void TInternetThread::run()
     }
 }
 
-void TInternetThread::Fetch()
+void TInternetThread::Fetch(const QDeadlineTimer &deadline)
 {
     emit requestStarted(URL);
 
@@ -69,8 +73,11 @@ void TInternetThread::Fetch()
     QByteArray body;
     QString failure;
     QTimer connectGuard;
+    QTimer overallGuard;
     QEventLoop loop;
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    // Read no further ahead than the cap; the answer is cut when it passes the cap.
+    reply->setReadBufferSize(m_limits.maxBodyBytes + 1);
     const auto silenceReply = qScopeGuard([&] { reply->disconnect(); });
     const auto fail = [&](const QString &message) {
         if (failure.isEmpty())
@@ -85,6 +92,9 @@ void TInternetThread::Fetch()
     QObject::connect(&connectGuard, &QTimer::timeout, reply.get(),
         [&] { fail(QStringLiteral("Connection timed out")); });
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectGuard, &QTimer::stop);
+    overallGuard.setSingleShot(true);
+    QObject::connect(&overallGuard, &QTimer::timeout, reply.get(),
+        [&] { fail(QStringLiteral("The update server took too long to answer")); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
         connectGuard.stop();
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -100,6 +110,7 @@ void TInternetThread::Fetch()
 
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connectGuard.start(m_limits.connectTimeoutMs);
+    overallGuard.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
     if (!reply->isFinished())
         loop.exec();
     if (!reply->isFinished()) {
@@ -119,6 +130,8 @@ void TInternetThread::Fetch()
         const QByteArray location = reply->rawHeader("Location");
         if (!location.isEmpty())
             NextURL = ResolveRedirect(QString::fromLatin1(location), Root, Dir);
+    } else if (reply->error() == QNetworkReply::HostNotFoundError) {
+        Result = QLatin1String(HostNotFoundResult) + QStringLiteral(": ") + reply->url().host();
     } else if (reply->error() != QNetworkReply::NoError) {
         Result = QStringLiteral("ERR: ") + reply->errorString();
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QThread>
 
@@ -7,7 +8,8 @@
 // run() makes one HTTP GET after another on its own thread, with a network manager and event
 // loop of its own, following redirects by the program's rule (RedirectRule.h) for at most
 // MaxRequests requests. At the end it emits resultReady once with the outcome of the last
-// request: the body as 8-bit text, or a text beginning with "ERR:" for any failure.
+// request: the body as 8-bit text, or a text beginning with "ERR:" for any failure
+// (HostNotFoundResult of UpdateReport.h when the server's name is unknown).
 //
 // Stopping: requestInterruption() followed by quit() ends run() promptly from any thread (the
 // pending request is aborted) and suppresses resultReady. UpdateChecker does this when it is
@@ -27,6 +29,11 @@ public:
         int connectTimeoutMs = 15000;
         // Longest silence while waiting for and reading the answer.
         int readTimeoutMs = 15000;
+        // The whole check, redirects included: a server that sends a byte now and then is
+        // never silent long enough for the other limits.
+        int overallTimeoutMs = 20000;
+        // Also the most that is read ahead of the cap: Qt would otherwise buffer whatever the
+        // server sends before the answer is looked at.
         qint64 maxBodyBytes = 64 * 1024;
     };
 
@@ -45,7 +52,7 @@ protected:
     void run() override;
 
 private:
-    void Fetch();
+    void Fetch(const QDeadlineTimer &deadline);
 
     const Limits m_limits;
     // The address to fetch next.

@@ -68,7 +68,10 @@ UpdateReport MakeUpdateReport(const QStringList &updateResult, bool silentCheck,
     if (line1.startsWith(QStringLiteral("ERR:"))) {
         report.kind = UpdateReport::ErrorKind;
         report.showDialog = !silentCheck;
-        if (report.showDialog)
+        if (report.showDialog && line1.startsWith(QLatin1String(HostNotFoundResult)))
+            report.html = translate(
+                QStringLiteral("The update server could not be reached: its name was not found."));
+        else if (report.showDialog)
             report.html = translate(QStringLiteral("Unable to connect to QVX server."))
                 + QStringLiteral("<BR><BR>")
                 + translate(QStringLiteral("Please, check Internet connection."));

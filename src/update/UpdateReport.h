@@ -19,12 +19,17 @@ struct UpdateReport
 
 using TranslateFunction = std::function<QString(const QString &)>;
 
+// How a check's result begins when the server's name could not be resolved: the maker's server
+// is unknown to the name service, which no Internet connection of the user's can mend.
+inline constexpr char HostNotFoundResult[] = "ERR: Host not found";
+
 // Splits a result text into lines at CR LF, LF or CR; a line break at the very end starts no
 // further line, and an empty text has no lines.
 QStringList SplitResultLines(const QString &text);
 
 // The report for the lines a check delivered (UpdateResult). A first line beginning with "ERR:"
-// is a failed check, a first line equal to ownVersion (both trimmed) means no update, anything
+// is a failed check (one that begins with HostNotFoundResult says that the server could not be
+// reached), a first line equal to ownVersion (both trimmed) means no update, anything
 // else is offered as an update with links to the download pages on makerServer. A silent check
 // shows only an update. The server's lines are escaped, so they can only ever show as text.
 // translate is called only for texts that are shown. Pure; any thread.

@@ -143,8 +143,8 @@ private slots:
     {
         const QString maker = encodedMakerServer();
         const QStringList expected = {
-            "https://payments.example/cgi-bin/webscr?cmd=_xclick&business=",
-            "donate@veltrane.example",
+            QStringLiteral(TEVORO_PAYMENT_SERVER "/cgi-bin/webscr?cmd=_xclick&business="),
+            QStringLiteral(TEVORO_DONATION_ACCOUNT),
             "&no_shipping=1",
             "&no_note=1",
             "&return=" + maker + "%2Fpaypal_si.html",

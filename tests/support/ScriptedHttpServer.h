@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests of the program's network code. Each path
@@ -30,6 +32,11 @@ public:
         bool silent = false;
         // Leave out Content-Length; the body then ends with the connection.
         bool withoutLength = false;
+        // Send the body one byte at a time, one every trickleMs.
+        int trickleMs = 0;
+        // Instead of the body: this many bytes in chunked transfer encoding, sent as fast as
+        // the client takes them.
+        qint64 chunkedBytes = 0;
     };
 
     struct Request
@@ -87,6 +94,8 @@ public:
             paths.append(request.path);
         return paths;
     }
+    // Bytes of chunked answers that have gone out to the clients so far.
+    qint64 chunkedBytesSent() const { return m_chunkedSent; }
     // Connections the server holds open right now.
     int openConnections() const { return int(m_buffers.size()); }
 
@@ -132,20 +141,67 @@ private:
             : Answer { 404, "Not here", {}, 0, false, false };
         if (answer.silent)
             return;
-        QTimer::singleShot(answer.delayMs, socket, [socket, answer] { respond(socket, answer); });
+        QTimer::singleShot(
+            answer.delayMs, socket, [this, socket, answer] { respond(socket, answer); });
     }
 
-    static void respond(QTcpSocket *socket, const Answer &answer)
+    void respond(QTcpSocket *socket, const Answer &answer)
     {
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
             + reason(answer.status) + "\r\nConnection: close\r\n";
-        if (!answer.withoutLength)
+        if (answer.chunkedBytes > 0)
+            reply += "Transfer-Encoding: chunked\r\n";
+        else if (!answer.withoutLength)
             reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         for (const auto &[name, value] : answer.headers)
             reply += name + ": " + value + "\r\n";
-        reply += "\r\n" + answer.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
+        reply += "\r\n";
+        if (answer.chunkedBytes > 0) {
+            socket->write(reply);
+            streamChunks(socket, answer.chunkedBytes);
+        } else if (answer.trickleMs > 0) {
+            socket->write(reply);
+            trickle(socket, answer.body, answer.trickleMs);
+        } else {
+            socket->write(reply + answer.body);
+            socket->disconnectFromHost();
+        }
+    }
+
+    void trickle(QTcpSocket *socket, const QByteArray &body, int intervalMs)
+    {
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(intervalMs);
+    }
+
+    // Keeps a little in the socket's buffer, so that what has gone out is what the client read.
+    void streamChunks(QTcpSocket *socket, qint64 total)
+    {
+        auto left = std::make_shared<qint64>(total);
+        const auto refill = [socket, left] {
+            while (*left > 0 && socket->bytesToWrite() < streamChunkBytes) {
+                const qint64 size = std::min(streamChunkBytes, *left);
+                socket->write(QByteArray::number(size, 16) + "\r\n" + QByteArray(size, 'x')
+                    + "\r\n");
+                *left -= size;
+                if (*left == 0)
+                    socket->write("0\r\n\r\n");
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, refill](qint64 written) {
+            m_chunkedSent += written;
+            refill();
+        });
+        refill();
     }
 
     static QByteArray reason(int status)
@@ -156,8 +212,11 @@ private:
         return reasons.value(status, "Status");
     }
 
+    static constexpr qint64 streamChunkBytes = 16 * 1024;
+
     QTcpServer m_server;
     QMap<QByteArray, Answer> m_answers;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<Request> m_requests;
+    qint64 m_chunkedSent = 0;
 };

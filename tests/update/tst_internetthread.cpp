@@ -1,4 +1,5 @@
 #include "update/TInternetThread.h"
+#include "update/UpdateReport.h"
 
 #include "ScriptedHttpServer.h"
 
@@ -205,6 +206,71 @@ private slots:
         QVERIFY2(outcome.result.startsWith("ERR: "), qPrintable(outcome.result));
         // The abandoned request does not keep the connection.
         QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    // An endless chunked answer (no length to refuse it by) is cut at the cap and costs
+    // neither memory nor time.
+    void chunkedAnswerIsCutAtTheCap()
+    {
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        ScriptedHttpServer::Answer endless;
+        endless.chunkedBytes = qint64(1) << 30;
+        server.setAnswer("/v.txt", endless);
+
+        const Outcome outcome = runCheck(server.url("/v.txt"));
+        QVERIFY(outcome.delivered);
+        QVERIFY2(outcome.result.startsWith("ERR: The answer is larger"), qPrintable(outcome.result));
+        QTRY_COMPARE(server.openConnections(), 0);
+        // The cap plus what the system's socket buffers hold.
+        QVERIFY2(server.chunkedBytesSent() < 32 * 1024 * 1024,
+            qPrintable(QString::number(server.chunkedBytesSent())));
+    }
+
+    // A server that is never silent for long still cannot keep the check running.
+    void tricklingServerHitsTheOverallLimit()
+    {
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        ScriptedHttpServer::Answer trickling = ScriptedHttpServer::body(QByteArray(1000, '1'));
+        trickling.trickleMs = 50;
+        server.setAnswer("/v.txt", trickling);
+
+        TInternetThread::Limits limits;
+        limits.readTimeoutMs = 1000;
+        limits.overallTimeoutMs = 800;
+        const Outcome outcome = runCheck(server.url("/v.txt"), limits);
+        QVERIFY(outcome.delivered);
+        QVERIFY2(outcome.result.startsWith("ERR: "), qPrintable(outcome.result));
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    // The overall limit spans the redirects too.
+    void overallLimitSpansRedirects()
+    {
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        ScriptedHttpServer::Answer slowRedirect = ScriptedHttpServer::redirect("/v.txt");
+        slowRedirect.delayMs = 300;
+        server.setAnswer("/v.txt", slowRedirect);
+
+        TInternetThread::Limits limits;
+        limits.overallTimeoutMs = 700;
+        const Outcome outcome = runCheck(server.url("/v.txt"), limits);
+        QVERIFY(outcome.delivered);
+        QVERIFY2(outcome.result.startsWith("ERR: "), qPrintable(outcome.result));
+        QVERIFY2(server.requests().size() < TInternetThread::MaxRequests,
+            qPrintable(QString::number(server.requests().size())));
+    }
+
+    // A name that no name server knows (.invalid never resolves) is told apart from other
+    // failures: the user's connection is not to blame.
+    void unknownServerName()
+    {
+        const Outcome outcome = runCheck(QStringLiteral("http://tevoro-update.invalid/v.txt"));
+        QVERIFY(outcome.delivered);
+        QVERIFY2(outcome.result.startsWith(QLatin1String(HostNotFoundResult)),
+            qPrintable(outcome.result));
     }
 
     void interruptedThreadDeliversNothing()

@@ -13,12 +13,13 @@ namespace {
 
 const QString versionPath = QStringLiteral("/version/TevoroPlayer.txt");
 
-const QString downloadLink
-    = QStringLiteral("  -  <A href=\"http://www.veltrane.example/download.html#tevoro\">"
-                     "http://www.veltrane.example/download</A>    <BR><BR>");
-const QString privilegedLink = QStringLiteral(
-    "  -  <A "
-    "href=\"http://www.veltrane.example/privileged.html\">http://www.veltrane.example/p</A>");
+// The maker's server is a build setting; the links are made on whatever it is.
+const QString server = QStringLiteral(TEVORO_MAKER_SERVER);
+const QString downloadLink = QStringLiteral("  -  <A href=\"%1/download.html#tevoro\">"
+                                            "%1/download</A>    <BR><BR>")
+                                 .arg(server);
+const QString privilegedLink
+    = QStringLiteral("  -  <A href=\"%1/privileged.html\">%1/p</A>").arg(server);
 const QString failureText
     = QStringLiteral("Unable to connect to QVX server.<BR><BR>Please, check Internet connection.");
 
@@ -68,8 +69,7 @@ class TestUpdateChecker : public QObject
 private slots:
     void versionFileAddress()
     {
-        QCOMPARE(UpdateChecker::VersionFileUrl(),
-            QStringLiteral("http://www.veltrane.example/version/TevoroPlayer.txt"));
+        QCOMPARE(UpdateChecker::VersionFileUrl(), server + QStringLiteral("/version/TevoroPlayer.txt"));
     }
 
     void reports_data()

@@ -55,6 +55,12 @@ private slots:
                                        << update + "Version: 1.2.0.0" + downloadLink;
         QTest::newRow("failure") << QStringList { "ERR: (Null)" } << false << true << 1
                                  << failureText;
+        QTest::newRow("server name not found")
+            << QStringList { "ERR: Host not found: www.veltrane.example" } << false << true << 1
+            << "The update server could not be reached: its name was not found.";
+        QTest::newRow("server name not found, silent")
+            << QStringList { "ERR: Host not found: www.veltrane.example" } << true << false << 1
+            << "";
         QTest::newRow("failure, silent")
             << QStringList { "ERR: refused" } << true << false << 1 << "";
         QTest::newRow("failure prefix is exact case")

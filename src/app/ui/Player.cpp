@@ -345,7 +345,7 @@ void Player::wireDesktop()
         PendingOpenFile = path;
         B_OpenClick();
     };
-    hooks.raise = [this] { HandOver(QString()); };
+    hooks.raise = [this] { HandOver({}); };
     hooks.quit = [this] { m_mainForm->close(); };
     hooks.filmOpen = [this] { return PlayerAvailable && m_media->openState() == MediaControl::MediaOpen; };
     m_desktop = std::make_unique<DesktopIntegration>(*m_media, *m_mainForm, hooks);

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,9 +34,16 @@ const QColor LinkColor(0, 0, 192);
 constexpr QPoint DonatePanelDesignPlace(501, 0);
 constexpr int SlideDurationMs = 220;
 
-// The maker's other addresses; the second home-page address is MakerServer itself.
-constexpr char MakerHomePage[] = "https://veltrane.example";
-constexpr char MakerMail[] = "info@veltrane.example";
+// The maker's other addresses, set when the program is built (TEVORO_MAKER_HOME_PAGE,
+// TEVORO_MAKER_MAIL); the second home-page address is MakerServer itself.
+#ifndef TEVORO_MAKER_HOME_PAGE
+#define TEVORO_MAKER_HOME_PAGE "https://veltrane.example"
+#endif
+#ifndef TEVORO_MAKER_MAIL
+#define TEVORO_MAKER_MAIL "info@veltrane.example"
+#endif
+constexpr char MakerHomePage[] = TEVORO_MAKER_HOME_PAGE;
+constexpr char MakerMail[] = TEVORO_MAKER_MAIL;
 constexpr char ForumPath[] = "/forum";
 constexpr char MailSubject[] = "Tevoro Player feedback";
 
@@ -120,6 +128,19 @@ HtmlLabel *makeHtmlLabel(QWidget *parent, const char *name, const QRect &geometr
     palette.setColor(QPalette::Link, LinkColor);
     label->setPalette(palette);
     return label;
+}
+
+// An address breaks nowhere: where its label is too narrow for the text in the window's font
+// (a longer host name, a wider face), the text gets smaller until it fits on one line.
+void keepOnOneLine(HtmlLabel *label)
+{
+    constexpr int smallestPx = 8;
+    QFont font = label->font();
+    int sizePx = QFontInfo(font).pixelSize();
+    while (label->sizeHint().width() > label->width() && sizePx > smallestPx) {
+        font.setPixelSize(--sizePx);
+        label->setFont(font);
+    }
 }
 
 QLabel *makePicture(QWidget *parent, const char *name, QPoint place, const QPixmap &pixmap)
@@ -268,6 +289,8 @@ void AboutForm::buildAboutPanel()
     I_Home->setToolTip(QStringLiteral("Veltrane home page (URL 1)"));
     L_URL2 = makeHtmlLabel(panel, "L_URL2", QRect(256, 362, 140, 24), link(maker, QUrl(maker).host()));
     L_URL2->setToolTip(QStringLiteral("Veltrane home page (URL 2)"));
+    for (HtmlLabel *address : {L_QVXforum, L_QVXmail, L_URL1, L_URL2})
+        keepOnOneLine(address);
 
     B_Ok = makeButton(panel, "B_Ok", QRect(402, 349, 87, 41), QStringLiteral("OK"),
                       AboutPictures::okGlyph());

@@ -40,11 +40,18 @@ const QColor ListBackground(0xF4, 0xFC, 0xFF);
 const QColor SelectedRow(0x00, 0x7E, 0xAE);
 const QColor SelectedText(0xFF, 0xFF, 0xF4);
 
+// The item view leaves a margin on both sides of a cell's text, and the grid takes a pixel.
+int cellMarginsPx(const QWidget *list)
+{
+    return 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 1;
+}
+
 // The list's text: 11 pixels, smaller (down to 9) when a time code would not fit whole in the
 // From and To columns with the installed face.
 constexpr int ListFontPx = 11;
 constexpr int SmallestListFontPx = 9;
 constexpr int TimeColumnPx = 80;
+constexpr int NumberColumnPx = 40;
 constexpr int CheckFontPx = 11;
 
 struct ColumnWidth
@@ -54,7 +61,7 @@ struct ColumnWidth
 };
 // Columns Line 1 and Line 2 share whatever width the others leave.
 constexpr ColumnWidth FixedColumns[] = {
-    {SubtitleTrack::Number, 40},
+    {SubtitleTrack::Number, NumberColumnPx},
     {SubtitleTrack::From, TimeColumnPx},
     {SubtitleTrack::To, TimeColumnPx},
     {SubtitleTrack::Line3, 90},
@@ -99,9 +106,7 @@ QToolButton:pressed { background: rgba(0, 0, 0, 40); border-radius: 3px; }
 
 QFont listFont(const QWidget *list)
 {
-    // The item view leaves a margin on both sides of a cell's text, and the grid takes a pixel.
-    const int textMarginPx = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    const int roomPx = TimeColumnPx - 2 * textMarginPx - 1;
+    const int roomPx = TimeColumnPx - cellMarginsPx(list);
     QFont font = list->font();
     for (int sizePx = ListFontPx; sizePx >= SmallestListFontPx; --sizePx) {
         font.setPixelSize(sizePx);
@@ -214,6 +219,8 @@ void SubsForm::createComponents()
             [this](Qt::MouseButton button) { P_SubsMouseDown(button); });
     connect(m_ui.LV_Subs->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { onListSelectionChanged(); });
+    connect(&m_track, &QAbstractItemModel::rowsInserted, this, [this] { fitNumberColumn(); });
+    connect(&m_track, &QAbstractItemModel::modelReset, this, [this] { fitNumberColumn(); });
 }
 
 void SubsForm::styleList()
@@ -276,6 +283,23 @@ void SubsForm::FormCreate()
     QHeaderView *columns = m_ui.LV_Subs->horizontalHeader();
     for (const ColumnWidth &fixed : FixedColumns)
         columns->resizeSection(fixed.column, fixed.widthPx);
+    fitNumberColumn();
+}
+
+void SubsForm::fitNumberColumn()
+{
+    // The design's width holds four digits; a longer track widens the column so that its last
+    // number shows whole.
+    QTableView *list = m_ui.LV_Subs;
+    const QFontMetrics metrics = list->fontMetrics();
+    QChar widestDigit = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(digit);
+    }
+    const qsizetype digits = QString::number(std::max(1, m_track.count())).size();
+    const int neededPx = metrics.horizontalAdvance(QString(digits, widestDigit)) + cellMarginsPx(list);
+    list->horizontalHeader()->resizeSection(SubtitleTrack::Number, std::max(NumberColumnPx, neededPx));
 }
 
 void SubsForm::FormShow()

@@ -92,6 +92,7 @@ private:
     void FormCreate();
     void createComponents();
     void styleList();
+    void fitNumberColumn();
     void placeComponents();
     void setComponentCursors(Qt::CursorShape shape);
     QRect ownerFrame() const;

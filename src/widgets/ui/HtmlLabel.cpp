@@ -1,6 +1,6 @@
 #include "widgets/ui/HtmlLabel.h"
 
-#include "widgets/ui/PlayerHtml.h"
+#include "text/PlayerHtml.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>

@@ -121,6 +121,23 @@ private slots:
             QVERIFY2(!part<QLabel>(form, name)->pixmap().isNull(), name);
     }
 
+    // The addresses (build settings, so of any length) fit their labels, so that none breaks
+    // inside a word.
+    void addressesStayOnOneLine()
+    {
+        AboutForm form(hooksFor(QStringLiteral("English")));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char *name : {"L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2"}) {
+            const auto *label = part<HtmlLabel>(form, name);
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(label->sizeHint().width())
+                                    .arg(label->width())));
+        }
+    }
+
     void components_data()
     {
         QTest::addColumn<QString>("name");
@@ -241,8 +258,10 @@ private slots:
         const QString maker = QLatin1String(MakerServer);
         QTest::newRow("forum") << "L_QVXforum" << "http" << maker + "/forum";
         QTest::newRow("mail") << "L_QVXmail" << "mailto"
-                              << "mailto:info@veltrane.example?subject=Tevoro%20Player%20feedback";
-        QTest::newRow("home page 1") << "L_URL1" << "https" << "https://veltrane.example";
+                              << QStringLiteral("mailto:%1?subject=Tevoro%20Player%20feedback")
+                                     .arg(QLatin1String(TEVORO_MAKER_MAIL));
+        QTest::newRow("home page 1") << "L_URL1" << QUrl(QStringLiteral(TEVORO_MAKER_HOME_PAGE)).scheme()
+                                     << QStringLiteral(TEVORO_MAKER_HOME_PAGE);
         QTest::newRow("home page 2 is the maker's server") << "L_URL2" << "http" << maker;
     }
     void links()
@@ -522,7 +541,7 @@ private slots:
         QCOMPARE(m_recorder.urls.size(), 1);
         const QUrl url = m_recorder.urls.first();
         QCOMPARE(url.scheme(), QStringLiteral("https"));
-        QCOMPARE(url.host(), QStringLiteral("payments.example"));
+        QCOMPARE(url.host(), QUrl(QStringLiteral(TEVORO_PAYMENT_SERVER)).host());
         QCOMPARE(url.path(), QStringLiteral("/cgi-bin/webscr"));
         QCOMPARE(queryValue(url, "cmd"), QStringLiteral("_xclick"));
         QCOMPARE(queryValue(url, "business"), QLatin1String(DonationLink::DonationAccount));

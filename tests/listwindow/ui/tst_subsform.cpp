@@ -523,6 +523,20 @@ private slots:
         QCOMPARE(QColor(image.pixel((QPointF(plainCell.center()) * scale).toPoint())), QColor(0xF4, 0xFC, 0xFF));
     }
 
+    void linesShowWithoutMarkup()
+    {
+        Player player(0);
+        const QString line1 = QStringLiteral("{\\an8}<i>Up</i> here");
+        const QString line3 = QStringLiteral("<font color=\"red\">red</font>\\Nnext");
+        player.track.appendRow({{QStringLiteral("1"), QStringLiteral("00:00:01,000"),
+                                 QStringLiteral("00:00:02,000"), line1, QString(), line3}});
+        QVERIFY(player.showList());
+        QCOMPARE(player.track.index(0, SubtitleTrack::Line1).data().toString(), QStringLiteral("Up here"));
+        QCOMPARE(player.track.index(0, SubtitleTrack::Line3).data().toString(), QStringLiteral("red next"));
+        // The track keeps the file's text; only the list's display drops the markup.
+        QCOMPARE(player.track.cell(0, SubtitleTrack::Line1).value_or(QString()), line1);
+    }
+
     void hundredThousandRows()
     {
         Player player(0);
@@ -537,10 +551,16 @@ private slots:
         const QRect last = player.list()->visualRect(player.track.index(99'999, 0));
         QVERIFY(player.list()->viewport()->rect().contains(last));
         QVERIFY(player.gotoCalls.isEmpty());
+        // The six-digit number shows whole: the view would elide a text wider than its cell.
+        const QString number = player.track.index(99'999, 0).data().toString();
+        QCOMPARE(number, QStringLiteral("100000"));
+        const int textPx = player.list()->fontMetrics().horizontalAdvance(number);
+        QVERIFY2(last.width() >= textPx + 6, qPrintable(QString::number(last.width())));
 
         player.track.clear();
         QCOMPARE(player.subs->selectedIndex(), -1);
         QVERIFY(player.gotoCalls.isEmpty());
+        QCOMPARE(player.list()->horizontalHeader()->sectionSize(SubtitleTrack::Number), 40);
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
+
+#include <optional>
 
 // Turns the small HTML dialect that the player writes into well-formed Qt rich text.
 //
@@ -17,13 +18,19 @@
 // Any other tag is dropped with its text kept. Text between tags is copied as it stands, so
 // entities such as &amp; keep working; a "<" that starts no tag is shown as itself.
 //
+// The work grows linearly with the text, whatever tags, comments and stray "<" it holds: the
+// pane shows whatever a subtitle file brings.
+//
 // Used by HtmlLabel on the GUI thread; the functions are pure and may be called anywhere.
 class PlayerHtml
 {
 public:
     static QString toQtRichText(const QString &playerHtml);
 
-    // A colour attribute value: #RRGGBB (also #RGB, or six hex digits without the #), a
-    // Delphi colour name such as clRed, or a CSS colour name. Invalid when not understood.
-    static QColor parseColor(const QString &value);
+    // A colour attribute value as 0xRRGGBB: #RRGGBB (also #RGB, or six hex digits without the
+    // #), a Delphi colour name such as clRed, or a CSS colour name. Empty when not understood.
+    static std::optional<quint32> parseColor(QStringView value);
+
+    // The colour as CSS writes it: "#rrggbb".
+    static QString colorName(quint32 rgb);
 };

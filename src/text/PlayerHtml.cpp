@@ -1,4 +1,6 @@
-#include "widgets/ui/PlayerHtml.h"
+#include "text/PlayerHtml.h"
+
+#include "text/CssColorNames.h"
 
 #include <QHash>
 #include <QList>
@@ -20,12 +22,13 @@ struct Tag
     QHash<QString, QString> attributes; // lower-case names
 };
 
-// One FONT tag's contribution; unset parts inherit from the FONT tags around it.
+// The font in force after a FONT tag: what the tag sets, the rest inherited from the FONT tags
+// around it. Resolved when the tag opens, so that a deep stack of tags costs nothing per run.
 struct FontFrame
 {
     int sizePt = 0;
     QString face;
-    QColor color;
+    std::optional<quint32> color;
 };
 
 bool isAsciiLetter(QChar c)
@@ -80,9 +83,68 @@ QHash<QString, QString> parseAttributes(QStringView text)
     return attributes;
 }
 
+// Where the '>' that ends a tag lies, found by scans that together stay linear: once a scan
+// has found no '>' after some place, none is found after any later place either.
+class TagEndFinder
+{
+public:
+    explicit TagEndFinder(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    // The index of the '>' that ends a tag whose attributes start at from, or -1. A '>' inside
+    // a quoted attribute value does not end the tag; a quote that is never closed quotes
+    // nothing, so that one stray quote cannot swallow the rest of the text. Once a quote has
+    // been found unclosed, quotes are not honoured any more: scans that each ran to that quote
+    // would make the work quadratic.
+    qsizetype find(qsizetype from)
+    {
+        if (m_noEndFrom >= 0 && from >= m_noEndFrom)
+            return -1;
+        if (!m_quotesUnreliable) {
+            const qsizetype end = quotedEnd(from);
+            if (end >= 0)
+                return end;
+        }
+        const qsizetype bare = m_text.indexOf(u'>', from);
+        if (bare < 0)
+            m_noEndFrom = m_noEndFrom < 0 ? from : std::min(m_noEndFrom, from);
+        return bare;
+    }
+
+private:
+    qsizetype quotedEnd(qsizetype from)
+    {
+        const qsizetype n = m_text.size();
+        QChar quote;
+        QChar previous;
+        for (qsizetype i = from; i < n; ++i) {
+            const QChar c = m_text[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'>') {
+                return i;
+            } else if ((c == u'"' || c == u'\'') && previous == u'=') {
+                quote = c;
+            }
+            if (!c.isSpace())
+                previous = c;
+        }
+        if (!quote.isNull())
+            m_quotesUnreliable = true;
+        return -1;
+    }
+
+    const QString &m_text;
+    qsizetype m_noEndFrom = -1;
+    bool m_quotesUnreliable = false;
+};
+
 // Reads the tag that starts at text[start] == '<'. Returns the index just past its '>', or -1
 // when no tag starts there (the '<' is then ordinary text).
-qsizetype readTag(const QString &text, qsizetype start, Tag &tag)
+qsizetype readTag(const QString &text, qsizetype start, TagEndFinder &ends, Tag &tag)
 {
     const qsizetype n = text.size();
     qsizetype i = start + 1;
@@ -97,24 +159,9 @@ qsizetype readTag(const QString &text, qsizetype start, Tag &tag)
         ++i;
     tag.name = text.mid(nameStart, i - nameStart).toLower();
 
-    // Find the '>' that ends the tag; a '>' inside a quoted attribute value does not.
     const qsizetype attributesStart = i;
-    QChar quote;
-    QChar previous;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'>') {
-            break;
-        } else if ((c == u'"' || c == u'\'') && previous == u'=') {
-            quote = c;
-        }
-        if (!c.isSpace())
-            previous = c;
-    }
-    if (i >= n)
+    i = ends.find(attributesStart);
+    if (i < 0)
         return -1;
     const QStringView attributeText = QStringView(text).mid(attributesStart, i - attributesStart);
     QStringView trimmed = attributeText.trimmed();
@@ -138,12 +185,13 @@ QString decodeEntities(const QString &text)
             out += text[i];
             continue;
         }
-        const qsizetype semicolon = text.indexOf(u';', i + 1);
-        if (semicolon < 0 || semicolon - i > 10) {
+        // Entity names are short; looking further would make a text of many '&' quadratic.
+        const qsizetype semicolon = QStringView(text).mid(i + 1, 10).indexOf(u';');
+        if (semicolon < 0) {
             out += text[i];
             continue;
         }
-        const QString entity = text.mid(i + 1, semicolon - i - 1);
+        const QString entity = text.mid(i + 1, semicolon);
         QChar decoded;
         if (entity == u"amp")
             decoded = u'&';
@@ -158,8 +206,8 @@ QString decodeEntities(const QString &text)
         else if (entity.startsWith(u'#')) {
             bool ok = false;
             const uint code = entity.startsWith(u"#x", Qt::CaseInsensitive)
-                                  ? entity.mid(2).toUInt(&ok, 16)
-                                  : entity.mid(1).toUInt(&ok, 10);
+                ? entity.mid(2).toUInt(&ok, 16)
+                : entity.mid(1).toUInt(&ok, 10);
             if (ok && code > 0 && code <= 0xFFFF && !QChar::isSurrogate(code))
                 decoded = QChar(char16_t(code));
         }
@@ -168,7 +216,7 @@ QString decodeEntities(const QString &text)
             continue;
         }
         out += decoded;
-        i = semicolon;
+        i += semicolon + 1;
     }
     return out;
 }
@@ -179,8 +227,8 @@ QString cssFontFamily(const QString &face)
 {
     QString clean;
     for (const QChar c : face) {
-        if (c != u'\'' && c != u'"' && c != u';' && c != u'<' && c != u'>' && c != u'{'
-            && c != u'}' && c != u'\\')
+        if (c != u'\'' && c != u'"' && c != u';' && c != u'<' && c != u'>' && c != u'{' && c != u'}'
+            && c != u'\\')
             clean += c;
     }
     return clean.trimmed();
@@ -189,7 +237,13 @@ QString cssFontFamily(const QString &face)
 class Translator
 {
 public:
-    QString run(const QString &html)
+    explicit Translator(const QString &html)
+        : html(html)
+        , tagEnds(html)
+    {
+    }
+
+    QString run()
     {
         out.reserve(html.size() * 2 + 64);
         qsizetype i = 0;
@@ -203,14 +257,14 @@ public:
                 continue;
             }
             if (QStringView(html).mid(i).startsWith(u"<!")) {
-                const qsizetype end = skipDeclaration(html, i);
+                const qsizetype end = skipDeclaration(i);
                 if (end >= 0) {
                     i = end;
                     continue;
                 }
             } else {
                 Tag tag;
-                const qsizetype end = readTag(html, i, tag);
+                const qsizetype end = readTag(html, i, tagEnds, tag);
                 if (end >= 0) {
                     emitText(text);
                     text.clear();
@@ -230,13 +284,23 @@ public:
     }
 
 private:
-    static qsizetype skipDeclaration(const QString &html, qsizetype start)
+    // A declaration or comment that is never closed is text. The searches remember where they
+    // found nothing, so that "<!--" repeated through a long text is not searched for each time.
+    qsizetype skipDeclaration(qsizetype start)
     {
         if (QStringView(html).mid(start).startsWith(u"<!--")) {
+            if (noCommentEndFrom >= 0 && start + 4 >= noCommentEndFrom)
+                return -1;
             const qsizetype end = html.indexOf(u"-->", start + 4);
+            if (end < 0)
+                noCommentEndFrom = start + 4;
             return end < 0 ? -1 : end + 3;
         }
+        if (noBracketFrom >= 0 && start >= noBracketFrom)
+            return -1;
         const qsizetype end = html.indexOf(u'>', start);
+        if (end < 0)
+            noBracketFrom = start;
         return end < 0 ? -1 : end + 1;
     }
 
@@ -278,13 +342,17 @@ private:
                 fonts.removeLast();
             return;
         }
-        FontFrame frame;
+        FontFrame frame = fonts.isEmpty() ? FontFrame() : fonts.constLast();
         bool ok = false;
         const int size = tag.attributes.value(QStringLiteral("size")).trimmed().toInt(&ok);
         if (ok && size > 0 && size <= maxFontSizePt)
             frame.sizePt = size;
-        frame.face = cssFontFamily(tag.attributes.value(QStringLiteral("face")));
-        frame.color = PlayerHtml::parseColor(tag.attributes.value(QStringLiteral("color")));
+        const QString face = cssFontFamily(tag.attributes.value(QStringLiteral("face")));
+        if (!face.isEmpty())
+            frame.face = face;
+        if (const auto color
+            = PlayerHtml::parseColor(tag.attributes.value(QStringLiteral("color"))))
+            frame.color = color;
         fonts.append(frame);
     }
 
@@ -295,8 +363,10 @@ private:
                 links.removeLast();
             return;
         }
-        // An A without href (a named anchor) still needs its closer matched.
-        links.append(decodeEntities(tag.attributes.value(QStringLiteral("href")).trimmed()));
+        // An A without href (a named anchor) still needs its closer matched; it keeps the link
+        // around it.
+        const QString href = decodeEntities(tag.attributes.value(QStringLiteral("href")).trimmed());
+        links.append(href.isEmpty() && !links.isEmpty() ? links.constLast() : href);
     }
 
     void lineBreak()
@@ -341,24 +411,14 @@ private:
 
     QString currentStyle() const
     {
-        int sizePt = 0;
-        QString face;
-        QColor color;
-        for (auto it = fonts.crbegin(); it != fonts.crend(); ++it) {
-            if (sizePt == 0)
-                sizePt = it->sizePt;
-            if (face.isEmpty())
-                face = it->face;
-            if (!color.isValid())
-                color = it->color;
-        }
+        const FontFrame font = fonts.isEmpty() ? FontFrame() : fonts.constLast();
         QString style;
-        if (sizePt > 0)
-            style += QStringLiteral("font-size:%1pt; ").arg(sizePt);
-        if (!face.isEmpty())
-            style += QStringLiteral("font-family:'%1'; ").arg(face);
-        if (color.isValid())
-            style += QStringLiteral("color:%1; ").arg(color.name());
+        if (font.sizePt > 0)
+            style += QStringLiteral("font-size:%1pt; ").arg(font.sizePt);
+        if (!font.face.isEmpty())
+            style += QStringLiteral("font-family:'%1'; ").arg(font.face);
+        if (font.color)
+            style += QStringLiteral("color:%1; ").arg(PlayerHtml::colorName(*font.color));
         if (boldDepth > 0)
             style += u"font-weight:700; ";
         if (italicDepth > 0)
@@ -388,9 +448,7 @@ private:
             lineBlank = false;
             blankLineStyle.reset();
         }
-        QString href;
-        for (auto it = links.crbegin(); it != links.crend() && href.isEmpty(); ++it)
-            href = *it;
+        const QString href = links.isEmpty() ? QString() : links.constLast();
         if (!href.isEmpty())
             out += QStringLiteral("<a href=\"%1\">").arg(href.toHtmlEscaped());
         if (!style.isEmpty())
@@ -402,6 +460,10 @@ private:
             out += u"</a>";
     }
 
+    const QString &html;
+    TagEndFinder tagEnds;
+    qsizetype noCommentEndFrom = -1;
+    qsizetype noBracketFrom = -1;
     QString out;
     QList<FontFrame> fonts;
     QStringList links;
@@ -415,45 +477,81 @@ private:
 };
 
 // The basic colour names of the Windows program's toolkit, as language files may use them.
-QColor delphiColor(const QString &name)
+std::optional<quint32> delphiColor(const QString &name)
 {
-    static const QHash<QString, QRgb> names = {
-        {QStringLiteral("clblack"), 0x000000},   {QStringLiteral("clmaroon"), 0x800000},
-        {QStringLiteral("clgreen"), 0x008000},   {QStringLiteral("clolive"), 0x808000},
-        {QStringLiteral("clnavy"), 0x000080},    {QStringLiteral("clpurple"), 0x800080},
-        {QStringLiteral("clteal"), 0x008080},    {QStringLiteral("clgray"), 0x808080},
-        {QStringLiteral("clgrey"), 0x808080},    {QStringLiteral("clsilver"), 0xC0C0C0},
-        {QStringLiteral("clred"), 0xFF0000},     {QStringLiteral("cllime"), 0x00FF00},
-        {QStringLiteral("clyellow"), 0xFFFF00},  {QStringLiteral("clblue"), 0x0000FF},
-        {QStringLiteral("clfuchsia"), 0xFF00FF}, {QStringLiteral("claqua"), 0x00FFFF},
-        {QStringLiteral("clwhite"), 0xFFFFFF},
+    static const QHash<QString, quint32> names = {
+        { QStringLiteral("clblack"), 0x000000 },
+        { QStringLiteral("clmaroon"), 0x800000 },
+        { QStringLiteral("clgreen"), 0x008000 },
+        { QStringLiteral("clolive"), 0x808000 },
+        { QStringLiteral("clnavy"), 0x000080 },
+        { QStringLiteral("clpurple"), 0x800080 },
+        { QStringLiteral("clteal"), 0x008080 },
+        { QStringLiteral("clgray"), 0x808080 },
+        { QStringLiteral("clgrey"), 0x808080 },
+        { QStringLiteral("clsilver"), 0xC0C0C0 },
+        { QStringLiteral("clred"), 0xFF0000 },
+        { QStringLiteral("cllime"), 0x00FF00 },
+        { QStringLiteral("clyellow"), 0xFFFF00 },
+        { QStringLiteral("clblue"), 0x0000FF },
+        { QStringLiteral("clfuchsia"), 0xFF00FF },
+        { QStringLiteral("claqua"), 0x00FFFF },
+        { QStringLiteral("clwhite"), 0xFFFFFF },
     };
     const auto it = names.constFind(name.toLower());
-    return it == names.cend() ? QColor() : QColor::fromRgb(*it);
+    if (it == names.cend())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<quint32> hexColor(QStringView digits)
+{
+    if (digits.size() != 3 && digits.size() != 6)
+        return std::nullopt;
+    quint32 rgb = 0;
+    for (const QChar c : digits) {
+        int digit = 0;
+        if (c >= u'0' && c <= u'9')
+            digit = c.unicode() - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c.unicode() - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c.unicode() - u'A' + 10;
+        else
+            return std::nullopt;
+        rgb = rgb * 16 + quint32(digit);
+        if (digits.size() == 3)
+            rgb = rgb * 16 + quint32(digit);
+    }
+    return rgb;
 }
 
 } // namespace
 
 QString PlayerHtml::toQtRichText(const QString &playerHtml)
 {
-    return Translator().run(playerHtml);
+    return Translator(playerHtml).run();
 }
 
-QColor PlayerHtml::parseColor(const QString &value)
+std::optional<quint32> PlayerHtml::parseColor(QStringView value)
 {
-    const QString name = value.trimmed();
+    const QString name = value.trimmed().toString();
     if (name.isEmpty())
-        return {};
+        return std::nullopt;
     if (name.startsWith(QStringLiteral("cl"), Qt::CaseInsensitive)) {
-        const QColor color = delphiColor(name);
-        if (color.isValid())
+        if (const auto color = delphiColor(name))
             return color;
     }
     if (name.size() == 6) {
-        bool ok = false;
-        const uint rgb = name.toUInt(&ok, 16);
-        if (ok)
-            return QColor::fromRgb(QRgb(rgb));
+        if (const auto color = hexColor(name))
+            return color;
     }
-    return QColor::fromString(name);
+    if (name.startsWith(u'#'))
+        return hexColor(QStringView(name).mid(1));
+    return cssColorByName(name);
+}
+
+QString PlayerHtml::colorName(quint32 rgb)
+{
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
