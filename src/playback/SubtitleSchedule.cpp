@@ -6,6 +6,7 @@
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLoading.h"
 #include "subtitles/SubtitleTrack.h"
+#include "text/SubtitleMarkup.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -37,22 +38,6 @@ public:
     void selectListRow(int, bool) override {}
 };
 
-QString withoutMarkup(QStringView html)
-{
-    QString text;
-    text.reserve(html.size());
-    bool inTag = false;
-    for (const QChar c : html) {
-        if (c == u'<')
-            inTag = true;
-        else if (c == u'>' && inTag)
-            inTag = false;
-        else if (!inTag)
-            text.append(c);
-    }
-    return text;
-}
-
 } // namespace
 
 QStringList paneTextLines(const QString &paneHtml)
@@ -61,7 +46,7 @@ QStringList paneTextLines(const QString &paneHtml)
     const QStringList parts = paneHtml.split(QStringLiteral("<br>"), Qt::KeepEmptyParts,
                                              Qt::CaseInsensitive);
     for (const QString &part : parts) {
-        const QString line = withoutMarkup(part).trimmed();
+        const QString line = SubtitleMarkup::toPlainText(part).trimmed();
         if (!line.isEmpty())
             lines << line;
     }

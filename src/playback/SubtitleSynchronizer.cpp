@@ -6,6 +6,7 @@
 #include "playback/SubtitleTimerPause.h"
 #include "subtitles/SubtitleTime.h"
 #include "subtitles/SubtitleTrack.h"
+#include "text/SubtitleMarkup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,7 +238,7 @@ int SubtitleSynchronizer::paneFontSize(int paneHeightPx, int lineCount)
 
 QString SubtitleSynchronizer::paneLineHtml(const QString &cellText)
 {
-    return cellText;
+    return SubtitleMarkup::toPaneHtml(cellText);
 }
 
 QString SubtitleSynchronizer::paneHtml(int fontSize, const QString &face, const QString &line1,

@@ -91,8 +91,9 @@ public:
     // MinimumStackFontSize, so that stacked subtitles fit instead of being cut.
     static int paneFontSize(int paneHeightPx, int lineCount);
     static constexpr int MinimumStackFontSize = 8;
-    // The one place where a cell of subtitle text becomes pane HTML. Today the text goes in as
-    // the file has it: markup in it (SubRip italics) is meant for the label.
+    // The one place where a cell of subtitle text becomes pane HTML: the file's markup (SubRip
+    // and WebVTT tags, ASS override blocks) read as styles, everything else escaped, the line
+    // cut to a length the label lays out at once.
     static QString paneLineHtml(const QString &cellText);
     static QString paneHtml(int fontSize, const QString &face, const QString &line1,
                             const QString &line2);

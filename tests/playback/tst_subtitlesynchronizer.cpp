@@ -194,10 +194,15 @@ private slots:
         QTest::newRow("only Line 3") << "00:00:01,000|00:00:02,000|||Three" << 50 << "Arial"
                                      << "<P align=\"center\"><FONT size=\"12\" face=\"Arial\"><b><br> "
                                         "Three<b></FONT></P>";
-        QTest::newRow("italics pass through as markup")
+        QTest::newRow("italics stay markup, text is escaped")
             << "00:00:01,000|00:00:02,000|<i>Hi</i> & bye||" << 50 << "Comic Sans MS"
-            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b><i>Hi</i> & "
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b><i>Hi</i> &amp; "
                "bye<br> <b></FONT></P>";
+        QTest::newRow("override blocks and drawings never show")
+            << "00:00:01,000|00:00:02,000|{\\an8}Top {\\p1}m 0 0 l 10 0{\\p0}sign||" << 50
+            << "Comic Sans MS"
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b>Top sign<br> "
+               "<b></FONT></P>";
         QTest::newRow("height 40: 9 raised to 10")
             << "00:00:01,000|00:00:02,000|Hello||" << 40 << "Comic Sans MS"
             << "<P align=\"center\"><FONT size=\"10\" face=\"Comic Sans MS\"><b>Hello<br> "
