@@ -20,25 +20,52 @@ namespace {
 void printUsage(QTextStream &out)
 {
     out << "Usage: TevoroPlayer [FILE]\n"
-           "       TevoroPlayer --print-track FILE\n"
+           "       TevoroPlayer --print-track FILE [--fps N]\n"
            "\n"
            "Plays FILE with the subtitles found beside it (.srt, .ass, .ssa, .sub).\n"
            "\n"
            "  --print-track FILE  print the subtitle track the player reads for FILE, one row a\n"
            "                      line, cells separated by tabs, and exit\n"
+           "  --fps N             with --print-track: the film's frame rate (a number above 0)\n"
+           "                      for MicroDVD files that do not name one (default 23.976)\n"
            "  --help              show this text and exit\n"
            "  --version           show the version and exit\n";
 }
 
-// Runs --print-track without any window: only a core application, so it works without a display.
-int runPrintTrack(int argc, char *argv[], int fileArgument)
+int usageError(const char *message)
 {
+    QTextStream errors(stderr);
+    errors << "TevoroPlayer: " << message << "\n\n";
+    printUsage(errors);
+    return 2;
+}
+
+// Runs --print-track FILE [--fps N] without any window: only a core application, so it works
+// without a display.
+int runPrintTrack(int argc, char *argv[])
+{
+    if (argc < 3)
+        return usageError("--print-track needs a FILE");
+    if (argc == 4 && std::strcmp(argv[3], "--fps") == 0)
+        return usageError("--fps needs a frame rate above 0, such as 25 or 23.976");
+    if (argc != 3 && argc != 5)
+        return usageError("unknown arguments after --print-track FILE");
+    double framesPerSecond = 0;
+    if (argc == 5) {
+        if (std::strcmp(argv[3], "--fps") != 0)
+            return usageError("unknown arguments after --print-track FILE");
+        bool ok = false;
+        framesPerSecond = QString::fromLocal8Bit(argv[4]).toDouble(&ok);
+        if (!ok || !(framesPerSecond > 0) || framesPerSecond >= 1000)
+            return usageError("--fps needs a frame rate above 0, such as 25 or 23.976");
+    }
     QCoreApplication app(argc, argv);
     QFile out;
     QFile errors;
     out.open(stdout, QIODevice::WriteOnly);
     errors.open(stderr, QIODevice::WriteOnly);
-    return printSubtitleTrack(QCoreApplication::arguments().at(fileArgument), out, errors);
+    return printSubtitleTrack(QCoreApplication::arguments().at(2), out, errors, 1252,
+                              framesPerSecond);
 }
 
 // The player itself: one running copy per executable, then the windows.
@@ -93,15 +120,8 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--print-track") == 0) {
-        if (argc < 3) {
-            QTextStream errors(stderr);
-            errors << "TevoroPlayer: --print-track needs a FILE\n\n";
-            printUsage(errors);
-            return 2;
-        }
-        return runPrintTrack(argc, argv, 2);
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "--print-track") == 0)
+        return runPrintTrack(argc, argv);
 
     return runPlayer(argc, argv);
 }

@@ -1,16 +1,26 @@
 #include "subtitles/SubtitleLoading.h"
 
+#include "subtitles/FrameLineReaders.h"
 #include "subtitles/SsaAssReader.h"
 #include "subtitles/SubRipReader.h"
 #include "subtitles/SubViewerReader.h"
+#include "subtitles/SubtitleFormatDetection.h"
 #include "subtitles/SubtitleLineLoader.h"
+#include "subtitles/WebVttReader.h"
 
-bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines &lines,
-                      SubtitleTrack &track, int fallbackCodePage, QString *errorText)
+SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExtension,
+                                 SubtitleLines &lines, SubtitleTrack &track,
+                                 const SubtitleLoadOptions &options, QString *errorText)
 {
-    if (!loadSubtitleLines(path, lines, fallbackCodePage, errorText))
-        return false;
-    switch (format) {
+    if (!loadSubtitleLines(path, lines, options.fallbackCodePage, errorText))
+        return SubtitleLoadResult::Unreadable;
+    const std::optional<SubtitleFormat> format = detectSubtitleFormat(lines, byExtension);
+    if (!format) {
+        if (errorText)
+            *errorText = QString::fromUtf16(NotSubtitleFileText);
+        return SubtitleLoadResult::NotSubtitles;
+    }
+    switch (*format) {
     case SubtitleFormat::SubRip:
         readSubRip(lines, track);
         break;
@@ -20,6 +30,24 @@ bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines 
     case SubtitleFormat::SubViewer:
         readSubViewer(lines, track);
         break;
+    case SubtitleFormat::WebVtt:
+        readWebVtt(lines, track);
+        break;
+    case SubtitleFormat::MicroDvd:
+        readMicroDvd(lines, track, options.filmFramesPerSecond);
+        break;
+    case SubtitleFormat::Mpl2:
+        readMpl2(lines, track);
+        break;
     }
-    return true;
+    return SubtitleLoadResult::Loaded;
+}
+
+bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines &lines,
+                      SubtitleTrack &track, int fallbackCodePage, QString *errorText)
+{
+    SubtitleLoadOptions options;
+    options.fallbackCodePage = fallbackCodePage;
+    return loadSubtitleTrack(path, format, lines, track, options, errorText)
+           != SubtitleLoadResult::Unreadable;
 }

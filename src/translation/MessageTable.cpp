@@ -41,6 +41,7 @@ constexpr Entry sourceTexts[] = {
     {22, u"Windows Media Player missing or invalid"},
     {23, u"Version: %s"},
     {24, u"Language"},
+    {55, u"not a subtitle file it can read"},
 };
 
 const Entry *findEntry(int n)

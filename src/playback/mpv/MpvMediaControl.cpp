@@ -23,7 +23,7 @@ enum ReplyKind : std::uint64_t { ReplyIgnored = 0, ReplyLoad = 1, ReplyDuration 
 
 // reply_userdata of the observed properties.
 enum Observed : std::uint64_t { ObservedTimePos = 1, ObservedDuration, ObservedEofReached,
-                                ObservedSpeed, ObservedVolume };
+                                ObservedSpeed, ObservedVolume, ObservedContainerFps };
 
 // loadfile answered without a playlist entry id (an older libmpv): accept any entry.
 constexpr std::int64_t anyEntry = -1;
@@ -209,6 +209,7 @@ void MpvMediaControl::initialize()
     api.observeProperty(mpv, ObservedEofReached, "eof-reached", MPV_FORMAT_FLAG);
     api.observeProperty(mpv, ObservedSpeed, "speed", MPV_FORMAT_DOUBLE);
     api.observeProperty(mpv, ObservedVolume, "volume", MPV_FORMAT_DOUBLE);
+    api.observeProperty(mpv, ObservedContainerFps, "container-fps", MPV_FORMAT_DOUBLE);
     api.setWakeupCallback(mpv, &MpvMediaControl::onWakeup, this);
 
     const int error = api.initialize(mpv);
@@ -284,6 +285,11 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
         case ObservedVolume:
             if (isDouble)
                 volume_ = number;
+            break;
+        case ObservedContainerFps:
+            // The property is unavailable (no format) between files and for films without
+            // video.
+            framesPerSecond_ = isDouble && std::isfinite(number) && number > 0 ? number : 0.0;
             break;
         case ObservedEofReached:
             eofReached_ = property.format == MPV_FORMAT_FLAG && *static_cast<const int *>(property.data) != 0;
@@ -689,6 +695,13 @@ double MpvMediaControl::duration() const
 {
     requireHandle();
     return isOpen() ? durationSeconds_ : 0.0;
+}
+
+std::optional<double> MpvMediaControl::framesPerSecond() const
+{
+    if (!isOpen() || framesPerSecond_ <= 0)
+        return std::nullopt;
+    return framesPerSecond_;
 }
 
 QString MpvMediaControl::durationString() const

@@ -179,8 +179,25 @@ void MediaOpener::loadSubtitles(const QString &subtitlePath, int format, const Q
     m_hooks.RenderSubtitlePane();
 
     QString errorText;
-    const int codePage = m_hooks.fallbackCodePage ? m_hooks.fallbackCodePage() : 1252;
-    if (!loadSubtitleFile(subtitlePath, SubtitleFormat(format), m_lines, m_track, codePage, &errorText)) {
+    SubtitleLoadOptions options;
+    options.fallbackCodePage = m_hooks.fallbackCodePage ? m_hooks.fallbackCodePage() : 1252;
+    // Usually not known yet, as the film has only just been handed over: MicroDVD then falls
+    // back to its customary rate.
+    options.filmFramesPerSecond = m_media.framesPerSecond().value_or(0);
+    const SubtitleLoadResult result =
+        loadSubtitleTrack(subtitlePath, SubtitleFormat(format), m_lines, m_track, options, &errorText);
+    if (result == SubtitleLoadResult::NotSubtitles) {
+        // Where the pane says that no subtitles were found, it says why this file gave none.
+        m_track.clear();
+        m_hooks.ResetSubtitleCursor();
+        m_sync.PaneLine1 = m_hooks.Translate(QStringLiteral("Sottotitoli non presenti:"));
+        m_sync.PaneLine2 = escaped(QFileInfo(subtitlePath).fileName()) + QStringLiteral(": ")
+                           + m_hooks.Translate(QString::fromUtf16(NotSubtitleFileText));
+        m_hooks.RenderSubtitlePane();
+        m_hooks.setSubtitleButtonsEnabled(false);
+        return;
+    }
+    if (result == SubtitleLoadResult::Unreadable) {
         // The file was there a moment ago but cannot be read (removed, locked, no access):
         // the track stays empty, the cursor and timer go on as after any load, and the pane
         // says which file it was.
