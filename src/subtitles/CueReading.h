@@ -43,8 +43,9 @@ using TimeLineReader = bool (*)(const QString &line, CueTimes &times);
 // is the row's position in the track. Its text runs to the next blank line or the next cue.
 // With numberEndsText (SubRip), the line right before the next time line is that cue's number
 // and not text; without it (WebVTT, where an identifier follows a blank line) it stays text.
-// Lines before a cue that are not its number are passed over. A cue ended by a blank line or by the next cue has all six cells; the last cue, when the
-// file ends inside it, keeps only the cells of the lines it has (Number, From, To and up to
-// three lines), as a file without a blank line at its end has always been read.
+// Lines before a cue that are not its number are passed over. A cue ended by a blank line or by
+// the next cue has all six cells; the last cue, when the file ends inside it, keeps only the
+// cells of the lines it has (Number, From, To and up to three lines), as a file without a blank
+// line at its end has always been read.
 void readTimedCues(const SubtitleLines &lines, SubtitleTrack &track, TimeLineReader readTimeLine,
                    bool numberEndsText);

@@ -57,7 +57,8 @@ std::optional<BracketedTimes> readBracketedTimes(QStringView line, QChar open, Q
 // A MicroDVD style code: "{", a letter, ":", anything but braces, "}". Returns its length or 0.
 qsizetype styleCodeLength(QStringView text, qsizetype at)
 {
-    if (at + 3 >= text.size() || text[at] != u'{' || !text[at + 1].isLetter() || text[at + 2] != u':')
+    if (at + 3 >= text.size() || text[at] != u'{' || !text[at + 1].isLetter()
+        || text[at + 2] != u':')
         return 0;
     for (qsizetype i = at + 3; i < text.size(); ++i) {
         if (text[i] == u'}')
@@ -105,7 +106,8 @@ void addRow(SubtitleRowBatch &rows, qint64 fromMilliseconds, qint64 toMillisecon
     qsizetype begin = 0;
     while (true) {
         const qsizetype bar = text.indexOf(u'|', begin);
-        pieces.append(LinePiece{text.sliced(begin, (bar < 0 ? text.size() : bar) - begin), &source});
+        const qsizetype end = bar < 0 ? text.size() : bar;
+        pieces.append(LinePiece{text.sliced(begin, end - begin), &source});
         if (bar < 0)
             break;
         begin = bar + 1;
@@ -118,8 +120,9 @@ std::optional<double> frameRateText(QStringView text)
 {
     const QByteArray bytes = text.trimmed().toLatin1().replace(',', '.');
     double value = 0;
-    const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
-    if (error != std::errc() || end != bytes.constData() + bytes.size() || !(value > 0 && value < 1000))
+    const char *last = bytes.constData() + bytes.size();
+    const auto [end, error] = std::from_chars(bytes.constData(), last, value);
+    if (error != std::errc() || end != last || !(value > 0 && value < 1000))
         return std::nullopt;
     return value;
 }

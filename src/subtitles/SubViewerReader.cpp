@@ -115,7 +115,8 @@ void setText(SubtitleRowBatch &rows, const QList<const QString *> &text, QString
         qsizetype begin = 0;
         while (true) {
             const qsizetype found = view.indexOf(mark, begin);
-            pieces.append(LinePiece{view.sliced(begin, (found < 0 ? view.size() : found) - begin), line});
+            const qsizetype end = found < 0 ? view.size() : found;
+            pieces.append(LinePiece{view.sliced(begin, end - begin), line});
             if (found < 0)
                 break;
             begin = found + mark.size();

@@ -9,8 +9,8 @@
 #include "subtitles/WebVttReader.h"
 
 SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExtension,
-                                 SubtitleLines &lines, SubtitleTrack &track,
-                                 const SubtitleLoadOptions &options, QString *errorText)
+                                     SubtitleLines &lines, SubtitleTrack &track,
+                                     const SubtitleLoadOptions &options, QString *errorText)
 {
     if (!loadSubtitleLines(path, lines, options.fallbackCodePage, errorText))
         return SubtitleLoadResult::Unreadable;

@@ -34,7 +34,7 @@ enum class SubtitleLoadResult {
 // errorText, if given, receives the reason for a result other than Loaded (for NotSubtitles
 // the untranslated NotSubtitleFileText).
 SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExtension,
-                                 SubtitleLines &lines, SubtitleTrack &track,
+                                     SubtitleLines &lines, SubtitleTrack &track,
                                      const SubtitleLoadOptions &options,
                                      QString *errorText = nullptr);
 

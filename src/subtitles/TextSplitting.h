@@ -37,8 +37,8 @@ struct DisplayLines
 
 // Splits a subtitle text at a break mark ("\N" for SSA/ASS, "[br]" for SubViewer): Line 1 is
 // the text before the first mark (the whole text without a mark); of the at most 255 characters
-// (code points) after it, Line 2 is the part before the next mark (or all of them) and Line 3 the rest, where
-// any further marks stay as written.
+// (code points) after it, Line 2 is the part before the next mark (or all of them) and Line 3
+// the rest, where any further marks stay as written.
 // Without a mark, Line 1 shares the text's storage.
 DisplayLines splitDisplayLines(const QString &text, QStringView breakMark);
 DisplayLines splitDisplayLines(QStringView text, QStringView breakMark);

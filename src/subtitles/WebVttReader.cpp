@@ -26,7 +26,8 @@ bool readVttTimeLine(const QString &line, CueTimes &times)
     const qsizetype arrow = skipSpaces(view, start + from->length);
     if (!view.sliced(arrow).startsWith(u"-->"))
         return false;
-    const std::optional<ClockTime> to = readClockTime(view.sliced(skipSpaces(view, arrow + 3)), VttTime);
+    const qsizetype toAt = skipSpaces(view, arrow + 3);
+    const std::optional<ClockTime> to = readClockTime(view.sliced(toAt), VttTime);
     if (!to)
         return false;
     times.fromMilliseconds = from->milliseconds;

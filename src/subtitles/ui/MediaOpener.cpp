@@ -184,8 +184,8 @@ void MediaOpener::loadSubtitles(const QString &subtitlePath, int format, const Q
     // Usually not known yet, as the film has only just been handed over: MicroDVD then falls
     // back to its customary rate.
     options.filmFramesPerSecond = m_media.framesPerSecond().value_or(0);
-    const SubtitleLoadResult result =
-        loadSubtitleTrack(subtitlePath, SubtitleFormat(format), m_lines, m_track, options, &errorText);
+    const SubtitleLoadResult result = loadSubtitleTrack(subtitlePath, SubtitleFormat(format),
+                                                        m_lines, m_track, options, &errorText);
     if (result == SubtitleLoadResult::NotSubtitles) {
         // Where the pane says that no subtitles were found, it says why this file gave none.
         m_track.clear();
