@@ -1,6 +1,5 @@
 #include "subtitles/CueReading.h"
 
-#include "subtitles/SubtitleTime.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextSplitting.h"
 
@@ -73,10 +72,8 @@ void readTimedCues(const SubtitleLines &lines, SubtitleTrack &track, TimeLineRea
             rows.setCell(SubtitleTrack::From, times.from, timeLine);
             rows.setCell(SubtitleTrack::To, times.to, timeLine);
         } else {
-            const SubtitleTime from = subtitleTimeFromMilliseconds(times.fromMilliseconds);
-            const SubtitleTime to = subtitleTimeFromMilliseconds(times.toMilliseconds);
-            rows.setCell(SubtitleTrack::From, from, from);
-            rows.setCell(SubtitleTrack::To, to, to);
+            rows.setTimeCell(SubtitleTrack::From, times.fromMilliseconds);
+            rows.setTimeCell(SubtitleTrack::To, times.toMilliseconds);
         }
         setTextLines(rows, text.constData(), text.size());
 

@@ -25,7 +25,7 @@ struct LinePiece
 void setTextLines(SubtitleRowBatch &rows, const LinePiece *pieces, qsizetype count);
 
 // The two times of a cue's time line: pieces of the line when they already stand there in
-// hh:mm:ss,mmm form, else milliseconds to write in that form.
+// hh:mm:ss,mmm form, else milliseconds, which the row keeps as numbers.
 struct CueTimes
 {
     QStringView from;

@@ -1,7 +1,6 @@
 #include "subtitles/FrameLineReaders.h"
 
 #include "subtitles/CueReading.h"
-#include "subtitles/SubtitleTime.h"
 #include "subtitles/SubtitleTrack.h"
 
 #include <QVarLengthArray>
@@ -98,10 +97,8 @@ void addRow(SubtitleRowBatch &rows, qint64 fromMilliseconds, qint64 toMillisecon
 {
     rows.addRow(SubtitleTrack::ColumnCount);
     rows.setRowNumberCell(SubtitleTrack::Number);
-    const SubtitleTime from = subtitleTimeFromMilliseconds(fromMilliseconds);
-    const SubtitleTime to = subtitleTimeFromMilliseconds(toMilliseconds);
-    rows.setCell(SubtitleTrack::From, from, from);
-    rows.setCell(SubtitleTrack::To, to, to);
+    rows.setTimeCell(SubtitleTrack::From, fromMilliseconds);
+    rows.setTimeCell(SubtitleTrack::To, toMilliseconds);
     QVarLengthArray<LinePiece, 4> pieces;
     qsizetype begin = 0;
     while (true) {

@@ -6,8 +6,7 @@
 
 namespace {
 
-// Where a well-formed time line holds its times, in code points.
-constexpr qsizetype FromPosition = 0;
+// Where a well-formed time line holds its times, in code points (From at the start).
 constexpr qsizetype ToPosition = 17;
 constexpr qsizetype TimeLength = 12;
 
@@ -45,16 +44,18 @@ bool readSubRipTimeLine(const QString &line, CueTimes &times)
         return false;
 
     // The fixed positions come first: whatever stands between two times there (odd arrows, no
-    // arrow) keeps the line a time line, and its times are kept as written.
-    const qsizetype fromEnd = codePointOffset(view, FromPosition + TimeLength);
-    const qsizetype toStart = codePointOffset(view, ToPosition);
-    const qsizetype toEnd = codePointOffset(view, ToPosition + TimeLength);
-    if (toEnd - toStart == TimeLength && isCanonicalTime(view.first(fromEnd))
-        && isCanonicalTime(view.sliced(toStart, TimeLength))) {
-        times.from = view.first(TimeLength);
-        times.to = view.sliced(toStart, TimeLength);
-        times.asWritten = true;
-        return true;
+    // arrow) keeps the line a time line, and its times are kept as written. Only the five code
+    // points between the times can be anything, so only they are counted.
+    if (view.size() >= ToPosition + TimeLength && isCanonicalTime(view.first(TimeLength))) {
+        const qsizetype toStart =
+            TimeLength + codePointOffset(view.sliced(TimeLength), ToPosition - TimeLength);
+        if (toStart + TimeLength <= view.size()
+            && isCanonicalTime(view.sliced(toStart, TimeLength))) {
+            times.from = view.first(TimeLength);
+            times.to = view.sliced(toStart, TimeLength);
+            times.asWritten = true;
+            return true;
+        }
     }
 
     // Otherwise two times around the arrow, each written as freely as real files do.

@@ -91,10 +91,8 @@ bool readBracketTime(QStringView line, qint64 &milliseconds)
 
 void setTimes(SubtitleRowBatch &rows, qint64 start, qint64 end)
 {
-    const SubtitleTime from = subtitleTimeFromMilliseconds(start);
-    const SubtitleTime to = subtitleTimeFromMilliseconds(end);
-    rows.setCell(SubtitleTrack::From, from, from);
-    rows.setCell(SubtitleTrack::To, to, to);
+    rows.setTimeCell(SubtitleTrack::From, start);
+    rows.setTimeCell(SubtitleTrack::To, end);
 }
 
 // The text lines of one subtitle: a single line is cut at "[br]" as it always was (a third mark

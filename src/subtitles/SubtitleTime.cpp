@@ -105,8 +105,7 @@ SubtitleTime rewriteCentisecondTime(QStringView time)
 
 SubtitleTime subtitleTimeFromMilliseconds(qint64 milliseconds)
 {
-    constexpr qint64 Latest = ((99 * 60 + 59) * 60 + 59) * 1000 + 999;
-    const qint64 time = std::clamp<qint64>(milliseconds, 0, Latest);
+    const qint64 time = std::clamp<qint64>(milliseconds, 0, MaxSubtitleTimeMilliseconds);
     const auto digits = [](QChar *to, qint64 value, int count) {
         for (int i = count - 1; i >= 0; --i) {
             to[i] = QChar(u'0' + char16_t(value % 10));

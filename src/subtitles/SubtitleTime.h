@@ -24,6 +24,7 @@ SubtitleTime rewriteCentisecondTime(QStringView time);
 // A time in milliseconds written as hh:mm:ss,mmm. Negative times become 0 and times past
 // 99:59:59,999 stay there, so that every written time converts.
 SubtitleTime subtitleTimeFromMilliseconds(qint64 milliseconds);
+constexpr qint64 MaxSubtitleTimeMilliseconds = ((99 * 60 + 59) * 60 + 59) * 1000 + 999;
 
 // How a clock time may be written in a subtitle format: whether the hours may be left out
 // (WebVTT writes mm:ss.ttt) and which characters may stand before the fraction of a second.
