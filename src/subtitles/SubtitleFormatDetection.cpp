@@ -13,19 +13,26 @@ namespace {
 // How many non-blank lines are looked at: enough for a long SSA/ASS or SubViewer header.
 constexpr int MeaningfulLines = 100;
 
-// The formats one line shows, asked of the readers themselves so that what they read is what
-// is detected; a line can fit more than one (a SubRip time line also reads as WebVTT).
-QList<SubtitleFormat> formatsOfLine(const QString &line, bool firstLine)
+// A header that only one format writes; it decides whatever the extension says.
+std::optional<SubtitleFormat> formatOfHeader(const QString &line, bool firstLine)
 {
     const QStringView trimmed = trimControlCharacters(line);
     if (firstLine && trimmed.startsWith(u"WEBVTT"))
-        return {SubtitleFormat::WebVtt};
+        return SubtitleFormat::WebVtt;
     if (trimmed.compare(u"[Script Info]", Qt::CaseInsensitive) == 0
         || trimmed.compare(u"[Events]", Qt::CaseInsensitive) == 0)
-        return {SubtitleFormat::SsaAss};
+        return SubtitleFormat::SsaAss;
     if (trimmed.compare(u"[INFORMATION]", Qt::CaseInsensitive) == 0
         || trimmed.compare(u"[SUBTITLE]", Qt::CaseInsensitive) == 0)
-        return {SubtitleFormat::SubViewer};
+        return SubtitleFormat::SubViewer;
+    return std::nullopt;
+}
+
+// The formats whose reader takes the line as a subtitle or time line, asked of the readers
+// themselves so that what they read is what is detected; a line can fit more than one (a SubRip
+// time line also reads as WebVTT).
+QList<SubtitleFormat> formatsOfLine(const QString &line)
+{
     if (isMicroDvdLine(line))
         return {SubtitleFormat::MicroDvd};
     if (isMpl2Line(line))
@@ -50,7 +57,9 @@ std::optional<SubtitleFormat> detectSubtitleFormat(const SubtitleLines &lines,
     for (const QString &line : lines) {
         if (isBlankLine(line))
             continue;
-        const QList<SubtitleFormat> shown = formatsOfLine(line, looked == 0);
+        if (const std::optional<SubtitleFormat> header = formatOfHeader(line, looked == 0))
+            return header;
+        const QList<SubtitleFormat> shown = formatsOfLine(line);
         if (shown.contains(byExtension))
             return byExtension;
         if (!firstShown && !shown.isEmpty())

@@ -54,6 +54,10 @@ private slots:
         row("MicroDVD as .srt", MicroDvd, F::SubRip, F::MicroDvd);
         row("MPL2 as .srt", Mpl2, F::SubRip, F::Mpl2);
         row("WebVTT as .srt", WebVtt, F::SubRip, F::WebVtt);
+        row("WebVTT with hours as .srt", "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHi\n", F::SubRip,
+            F::WebVtt);
+        row("SubViewer header wins over a SubRip time line as .srt",
+            "[INFORMATION]\n00:00:01,000 --> 00:00:02,000\n", F::SubRip, F::SubViewer);
         row("WebVTT without hours and header as .vtt", "00:01.000 --> 00:02.000\nHi\n", F::WebVtt,
             F::WebVtt);
         row("HTML page as .srt",
