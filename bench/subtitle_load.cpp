@@ -1,7 +1,7 @@
 // Measures how long the player takes to load a subtitle file into a track (read, split, decode,
-// read rows) and how much memory that takes, for generated SubRip, ASS and SubViewer files of
-// 1,000, 10,000, 100,000 and 1,000,000 entries, and for SubRip files of Western and Cyrillic text
-// in UTF-8 and in their legacy code pages (Windows-1252, Windows-1251).
+// read rows) and how much memory that takes, for generated SubRip, ASS, SubViewer, MicroDVD and
+// WebVTT files of 1,000, 10,000, 100,000 and 1,000,000 entries, and for SubRip files of Western
+// and Cyrillic text in UTF-8 and in their legacy code pages (Windows-1252, Windows-1251).
 //
 //   bench_subtitle_load                  generate the files in a temporary folder and measure each
 //   bench_subtitle_load --generate DIR   write the files to DIR, print their paths
@@ -195,6 +195,45 @@ QByteArray makeSubViewer(int entries)
     return text.toUtf8();
 }
 
+// Frames at 25 a second (a frame is 4 centiseconds), named by the first line as MicroDVD files do.
+QByteArray makeMicroDvd(int entries)
+{
+    constexpr qint64 CentisecondsPerFrame = 4;
+    QString text = QStringLiteral("{1}{1}25\r\n");
+    for (int i = 0; i < entries; ++i) {
+        const qint64 start = qint64(i) * EntryStepCentiseconds;
+        QString line = i % 5 == 0 ? "{y:i}" + firstLine(i) : firstLine(i);
+        if (!secondLine(i).isEmpty())
+            line += '|' + secondLine(i);
+        text += QStringLiteral("{%1}{%2}")
+                    .arg(start / CentisecondsPerFrame)
+                    .arg((start + EntryLengthCentiseconds) / CentisecondsPerFrame)
+                + line + "\r\n";
+    }
+    return text.toUtf8();
+}
+
+QString vttTime(qint64 centiseconds)
+{
+    const qint64 ms = centiseconds * 10;
+    return QString::asprintf("%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
+                             ms / 1000 % 60, ms % 1000);
+}
+
+QByteArray makeWebVtt(int entries)
+{
+    QString text = QStringLiteral("WEBVTT\n\n");
+    for (int i = 0; i < entries; ++i) {
+        const qint64 start = qint64(i) * EntryStepCentiseconds;
+        text += vttTime(start) + " --> " + vttTime(start + EntryLengthCentiseconds) + "\n"
+                + (i % 5 == 0 ? "<i>" + firstLine(i) + "</i>" : firstLine(i)) + "\n";
+        if (!secondLine(i).isEmpty())
+            text += secondLine(i) + "\n";
+        text += "\n";
+    }
+    return text.toUtf8();
+}
+
 struct GeneratedFile
 {
     QString path;
@@ -209,18 +248,20 @@ QList<GeneratedFile> generate(const QString &folder)
         const struct
         {
             const char *format;
-            const char *extension;
+            const char *name; // the extension; MicroDVD and SubViewer share ".sub"
             QByteArray (*make)(int);
             const char *suffix;
         } kinds[] = {{"SubRip", "srt", makeSubRip, ""},
                      {"ASS", "ass", makeAss, ""},
                      {"SubViewer", "sub", makeSubViewer, ""},
+                     {"MicroDVD", "sub", makeMicroDvd, "-mdvd"},
+                     {"WebVTT", "vtt", makeWebVtt, ""},
                      {"SRT cp1252", "srt", makeWestern1252, "-cp1252"},
                      {"SRT ru UTF8", "srt", makeCyrillicUtf8, "-ru"},
                      {"SRT cp1251", "srt", makeCyrillic1251, "-cp1251"}};
         for (const auto &kind : kinds) {
             const QString path = QDir(folder).filePath(
-                QStringLiteral("bench%1%2.%3").arg(entries).arg(kind.suffix, kind.extension));
+                QStringLiteral("bench%1%2.%3").arg(entries).arg(kind.suffix, kind.name));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(kind.make(entries)) < 0) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -250,12 +291,11 @@ long peakResidentKiB()
 // negative number when the file cannot be read.
 double loadInto(const QString &path, SubtitleLines &lines, SubtitleTrack &track)
 {
-    const std::optional<SubtitleFormat> format = formatForSubtitleFile(path);
-    if (!format)
-        return -1;
+    // The content chooses the reader; the extension only breaks ties.
+    const SubtitleFormat format = formatForSubtitleFile(path).value_or(SubtitleFormat::SubRip);
     QElapsedTimer timer;
     timer.start();
-    if (!loadSubtitleFile(path, *format, lines, track))
+    if (loadSubtitleTrack(path, format, lines, track, SubtitleLoadOptions()) != SubtitleLoadResult::Loaded)
         return -1;
     return double(timer.nsecsElapsed()) / 1e6;
 }

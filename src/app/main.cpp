@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -43,6 +44,9 @@ constexpr CommandLineOption options[] = {
         "play that track on a simulated clock (a tick every 100 ms)\n"
         "                      and print each change of the subtitle pane: milliseconds, a\n"
         "                      tab, the pane's text lines separated by tabs; then exit" },
+    { "--fps", "N",
+        "with --print-track: the film's frame rate (a number above 0)\n"
+        "                      for MicroDVD files that do not name one (default 23.976)" },
     { "--help", nullptr, "show this text and exit" },
     { "--version", nullptr, "show the version and exit" },
 };
@@ -59,10 +63,10 @@ const CommandLineOption *findOption(const char *argument)
 void printUsage(QTextStream &out)
 {
     out << "Usage: TevoroPlayer [--] [FILE]\n"
-           "       TevoroPlayer --print-track FILE\n"
+           "       TevoroPlayer --print-track FILE [--fps N]\n"
            "       TevoroPlayer --print-schedule FILE\n"
            "\n"
-           "Plays FILE with the subtitles found beside it (.srt, .ass, .ssa, .sub).\n"
+           "Plays FILE with the subtitles found beside it (.srt, .ass, .ssa, .sub, .vtt).\n"
            "\n";
     for (const CommandLineOption &option : options) {
         QString left = QString::fromLatin1(option.name);
@@ -119,17 +123,24 @@ std::optional<int> parseCommandLine(int argc, char *argv[], CommandLine &line)
     return std::nullopt;
 }
 
+int usageError(const QString &message)
+{
+    QTextStream errors(stderr);
+    errors << "TevoroPlayer: " << message << "\n\n";
+    printUsage(errors);
+    return 2;
+}
+
 // Runs --print-track or --print-schedule without any window: only a core application, so it
 // works without a display.
-int runPrinter(int argc, char *argv[], const QByteArray &file,
-               int (*print)(const QString &, QIODevice &, QIODevice &, int))
+int runPrinter(int argc, char *argv[], const std::function<int(QIODevice &, QIODevice &)> &print)
 {
     QCoreApplication app(argc, argv);
     QFile out;
     QFile errors;
     out.open(stdout, QIODevice::WriteOnly);
     errors.open(stderr, QIODevice::WriteOnly);
-    return print(QFile::decodeName(file), out, errors, 1252);
+    return print(out, errors);
 }
 
 // The player itself: one running copy per executable, then the windows.
@@ -199,10 +210,27 @@ int main(int argc, char *argv[])
         out << "TevoroPlayer " << ProgramVersion(0) << '\n';
         return 0;
     }
-    if (line.values.contains("--print-track"))
-        return runPrinter(argc, argv, line.values.value("--print-track"), printSubtitleTrack);
-    if (line.values.contains("--print-schedule"))
-        return runPrinter(argc, argv, line.values.value("--print-schedule"), printSubtitleSchedule);
+    double framesPerSecond = 0;
+    if (line.values.contains("--fps")) {
+        if (!line.values.contains("--print-track"))
+            return usageError(QStringLiteral("--fps goes with --print-track"));
+        bool ok = false;
+        framesPerSecond = QString::fromLocal8Bit(line.values.value("--fps")).toDouble(&ok);
+        if (!ok || !(framesPerSecond > 0) || framesPerSecond >= 1000)
+            return usageError(QStringLiteral("--fps needs a frame rate above 0, such as 25 or 23.976"));
+    }
+    if (line.values.contains("--print-track")) {
+        const QString file = QFile::decodeName(line.values.value("--print-track"));
+        return runPrinter(argc, argv, [&](QIODevice &out, QIODevice &errors) {
+            return printSubtitleTrack(file, out, errors, 1252, framesPerSecond);
+        });
+    }
+    if (line.values.contains("--print-schedule")) {
+        const QString file = QFile::decodeName(line.values.value("--print-schedule"));
+        return runPrinter(argc, argv, [&](QIODevice &out, QIODevice &errors) {
+            return printSubtitleSchedule(file, out, errors, 1252);
+        });
+    }
 
     // Qt's own options are not offered: the application sees the program's name only.
     int qtArgc = 1;

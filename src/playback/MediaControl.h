@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 // Thrown by every MediaControl call that fails. It ends the handler that made the call and
@@ -64,6 +65,9 @@ public:
 
     virtual double duration() const = 0;
     virtual QString durationString() const = 0;
+    // The open film's frame rate, as its container names it; std::nullopt while it is not
+    // known (nothing open yet, no video, or a control that cannot tell).
+    virtual std::optional<double> framesPerSecond() const { return std::nullopt; }
 
     virtual void setVolume(int volume) = 0;
     virtual int volume() const = 0;

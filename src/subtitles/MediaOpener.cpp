@@ -87,10 +87,10 @@ struct MediaOpener::LoadJob
     QString subtitlePath;
     QString mediaPath;
     SubtitleFormat format = SubtitleFormat::SubRip;
-    int codePage = 1252;
+    SubtitleLoadOptions options;
     // Made on the GUI thread, filled on the loading thread before any view sees it.
     std::unique_ptr<SubtitleTrack> rows = std::make_unique<SubtitleTrack>();
-    bool read = false;
+    SubtitleLoadResult result = SubtitleLoadResult::Unreadable;
     QString errorText;
     SubtitleReadError error = SubtitleReadError::None;
 };
@@ -241,7 +241,10 @@ void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat form
     job->subtitlePath = subtitlePath;
     job->mediaPath = mediaPath;
     job->format = format;
-    job->codePage = m_hooks.fallbackCodePage ? m_hooks.fallbackCodePage() : 1252;
+    job->options.fallbackCodePage = m_hooks.fallbackCodePage ? m_hooks.fallbackCodePage() : 1252;
+    // Usually not known yet, as the film has only just been handed over: MicroDVD then falls
+    // back to its customary rate.
+    job->options.filmFramesPerSecond = m_media.framesPerSecond().value_or(0);
     m_loading = true;
 
     m_workers.emplace(job->generation, std::thread([this, job]() mutable {
@@ -249,8 +252,8 @@ void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat form
         // needs of the text, and nothing else reads the lines.
         {
             SubtitleLines lines;
-            job->read = loadSubtitleFile(job->subtitlePath, job->format, lines, *job->rows,
-                                         job->codePage, &job->errorText, &job->error);
+            job->result = loadSubtitleTrack(job->subtitlePath, job->format, lines, *job->rows,
+                                             job->options, &job->errorText, &job->error);
         }
         // The job goes back whole; this thread keeps no share in it.
         QMetaObject::invokeMethod(
@@ -268,7 +271,19 @@ void MediaOpener::finishLoad(const std::shared_ptr<LoadJob> &job)
         return;
     m_loading = false;
 
-    if (!job->read) {
+    if (job->result == SubtitleLoadResult::NotSubtitles) {
+        // Where the pane says that no subtitles were found, it says why this file gave none.
+        m_track.clear();
+        m_hooks.ResetSubtitleCursor();
+        m_sync.PaneLine1 = m_hooks.Translate(QStringLiteral("Sottotitoli non presenti:"));
+        m_sync.PaneLine2 = escaped(QFileInfo(job->subtitlePath).fileName()) + QStringLiteral(": ")
+                           + m_hooks.Translate(QString::fromUtf16(NotSubtitleFileText));
+        m_hooks.RenderSubtitlePane();
+        m_hooks.setSubtitleButtonsEnabled(false);
+        emit subtitlesLoaded();
+        return;
+    }
+    if (job->result == SubtitleLoadResult::Unreadable) {
         // The file was there a moment ago but cannot be read (removed, locked, no access), or
         // it is no file to read (a FIFO, a device, too big): the track stays empty, the cursor
         // and timer go on as after any load, and the pane says why and which file it was.

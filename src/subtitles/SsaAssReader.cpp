@@ -83,7 +83,7 @@ void readDialogueLine(const QString &line, const Columns &columns, SubtitleRowBa
         } else if (number == columns.text) {
             // The text runs to the end of the line, so commas in it stay.
             const QStringView text =
-                trimControlCharacters(view.sliced(fieldStart).left(MaxTextLength));
+                trimControlCharacters(firstCodePoints(view.sliced(fieldStart), MaxTextLength));
             const DisplayLineViews split = splitDisplayLineViews(text, u"\\N");
             rows.setCell(SubtitleTrack::Line1, split.line1, line);
             rows.setCell(SubtitleTrack::Line2, split.line2, line);

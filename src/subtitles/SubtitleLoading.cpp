@@ -1,17 +1,27 @@
 #include "subtitles/SubtitleLoading.h"
 
+#include "subtitles/FrameLineReaders.h"
 #include "subtitles/SsaAssReader.h"
 #include "subtitles/SubRipReader.h"
 #include "subtitles/SubViewerReader.h"
+#include "subtitles/SubtitleFormatDetection.h"
 #include "subtitles/SubtitleLineLoader.h"
+#include "subtitles/WebVttReader.h"
 
-bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines &lines,
-                      SubtitleTrack &track, int fallbackCodePage, QString *errorText,
-                      SubtitleReadError *error)
+SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExtension,
+                                     SubtitleLines &lines, SubtitleTrack &track,
+                                     const SubtitleLoadOptions &options, QString *errorText,
+                                     SubtitleReadError *error)
 {
-    if (!loadSubtitleLines(path, lines, fallbackCodePage, errorText, error))
-        return false;
-    switch (format) {
+    if (!loadSubtitleLines(path, lines, options.fallbackCodePage, errorText, error))
+        return SubtitleLoadResult::Unreadable;
+    const std::optional<SubtitleFormat> format = detectSubtitleFormat(lines, byExtension);
+    if (!format) {
+        if (errorText)
+            *errorText = QString::fromUtf16(NotSubtitleFileText);
+        return SubtitleLoadResult::NotSubtitles;
+    }
+    switch (*format) {
     case SubtitleFormat::SubRip:
         readSubRip(lines, track);
         break;
@@ -22,8 +32,24 @@ bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines 
         readSubViewer(lines, track);
         break;
     case SubtitleFormat::WebVtt:
-        // No reader of its own yet: its lines are read, and it gives no rows.
+        readWebVtt(lines, track);
+        break;
+    case SubtitleFormat::MicroDvd:
+        readMicroDvd(lines, track, options.filmFramesPerSecond);
+        break;
+    case SubtitleFormat::Mpl2:
+        readMpl2(lines, track);
         break;
     }
-    return true;
+    return SubtitleLoadResult::Loaded;
+}
+
+bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines &lines,
+                      SubtitleTrack &track, int fallbackCodePage, QString *errorText,
+                      SubtitleReadError *error)
+{
+    SubtitleLoadOptions options;
+    options.fallbackCodePage = fallbackCodePage;
+    return loadSubtitleTrack(path, format, lines, track, options, errorText, error)
+           != SubtitleLoadResult::Unreadable;
 }

@@ -1,5 +1,7 @@
 #include "subtitles/SubtitleRowBatch.h"
 
+#include "subtitles/SubtitleTime.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -49,6 +51,13 @@ void SubtitleRowBatch::setRowNumberCell(int column)
 {
     Q_ASSERT(m_rowOpen && column >= 0 && column < m_cellCount);
     m_cells[column] = PendingCell{NoBuffer, 0, 0, SubtitleCellKind::RowNumber};
+}
+
+void SubtitleRowBatch::setTimeCell(int column, qint64 milliseconds)
+{
+    Q_ASSERT(m_rowOpen && column >= 0 && column < m_cellCount);
+    const qint64 time = std::clamp<qint64>(milliseconds, 0, MaxSubtitleTimeMilliseconds);
+    m_cells[column] = PendingCell{NoBuffer, time, 0, SubtitleCellKind::Milliseconds};
 }
 
 void SubtitleRowBatch::putCell(PendingCell &cell, QStringView text, const QString &source,
@@ -141,14 +150,16 @@ void SubtitleRowBatch::finishRow()
         buffer = bufferOf(copy);
         Q_ASSERT(buffer != NoBuffer); // the batch's own buffers are big enough to be shared
         const qsizetype offset = copy.constData() - m_buffers.at(buffer).start;
-        for (int i = 0; i < m_cellCount; ++i)
-            m_cells[i].begin += offset;
+        for (int i = 0; i < m_cellCount; ++i) {
+            if (m_cells[i].buffer != NoBuffer)
+                m_cells[i].begin += offset;
+        }
     }
 
     row.buffer = quint32(buffer == NoBuffer ? 0 : buffer);
     for (int i = 0; i < m_cellCount; ++i) {
         const PendingCell &cell = m_cells[i];
-        if (cell.buffer != NoBuffer)
+        if (cell.buffer != NoBuffer || cell.kind == SubtitleCellKind::Milliseconds)
             row.cells[i] = {quint32(cell.begin), quint32(cell.length)};
     }
     m_rows.push_back(row);

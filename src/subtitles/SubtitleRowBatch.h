@@ -23,6 +23,7 @@ enum class SubtitleCellKind : quint8 {
     Text,            // the characters as they stand
     CentisecondTime, // an SSA/ASS or SubViewer time, rewritten into SubtitleTime form
     RowNumber,       // the row's 1-based position in the track, as decimal text
+    Milliseconds,    // a time that the cell holds as a number, written as hh:mm:ss,mmm
 };
 
 // One row as the track stores it: where each cell lies in one text buffer, and how it is read.
@@ -75,6 +76,9 @@ public:
     void setCell(int column, QStringView text, const QString &source,
                  SubtitleCellKind kind = SubtitleCellKind::Text);
     void setRowNumberCell(int column);
+    // A time cell of formats whose times are not written as hh:mm:ss,mmm: the number costs no
+    // text, so that the row's other cells can still point into the loaded lines.
+    void setTimeCell(int column, qint64 milliseconds);
 
     qsizetype rowCount() const { return qsizetype(m_rows.size()) + (m_rowOpen ? 1 : 0); }
 

@@ -20,3 +20,29 @@ std::optional<double> subtitleTimeToSeconds(QStringView time);
 // h:mm:ss.cc (10 characters, "." at position 8) and hh:mm:ss.cc (11 characters, "." at
 // position 9) become hh:mm:ss,cc0; any other text comes back unchanged.
 SubtitleTime rewriteCentisecondTime(QStringView time);
+
+// A time in milliseconds written as hh:mm:ss,mmm. Negative times become 0 and times past
+// 99:59:59,999 stay there, so that every written time converts.
+SubtitleTime subtitleTimeFromMilliseconds(qint64 milliseconds);
+constexpr qint64 MaxSubtitleTimeMilliseconds = ((99 * 60 + 59) * 60 + 59) * 1000 + 999;
+
+// How a clock time may be written in a subtitle format: whether the hours may be left out
+// (WebVTT writes mm:ss.ttt) and which characters may stand before the fraction of a second.
+struct ClockTimeForm
+{
+    bool hoursOptional = false;
+    QStringView fractionMarks = u",.:";
+};
+
+// A clock time read from the start of a text, and how many characters it took.
+struct ClockTime
+{
+    qint64 milliseconds = 0;
+    qsizetype length = 0;
+};
+
+// Reads h:m:s at the start of text: hours of one or more digits (or none, when the form allows),
+// minutes and seconds of one or two digits, then optionally a fraction mark and one to three
+// digits read as a fraction of a second (",5" is 500 ms; further digits are passed over).
+// std::nullopt when the text does not start with such a time.
+std::optional<ClockTime> readClockTime(QStringView text, const ClockTimeForm &form = {});

@@ -40,6 +40,8 @@ std::optional<QString> SubtitleTrack::cell(int rowIndex, int column) const
     if (kind == SubtitleCellKind::RowNumber)
         return QString::number(rowIndex + 1);
     const PackedSubtitleRow::Cell place = row.cells[column];
+    if (kind == SubtitleCellKind::Milliseconds)
+        return subtitleTimeFromMilliseconds(place.begin);
     if (place.length == 0)
         return QString();
     const QStringView text(m_buffers.at(row.buffer).start + place.begin, place.length);

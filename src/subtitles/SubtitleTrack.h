@@ -9,8 +9,8 @@
 #include <optional>
 
 // One subtitle as text: up to six cells (Number, From, To, Line 1, Line 2, Line 3). A SubRip
-// block cut off by the end of the file, or one with a short time line, can leave a row with
-// fewer cells; readers of the other formats always fill all six. Rows given this way are copied
+// or WebVTT cue cut off by the end of the file leaves a row with fewer cells (Number, From, To
+// and the lines it has); readers of the other formats always fill all six. Rows given this way are copied
 // into the track; the readers hand theirs over as a SubtitleRowBatch, which copies nothing.
 struct SubtitleRow
 {

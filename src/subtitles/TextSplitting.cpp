@@ -22,6 +22,35 @@ qsizetype indexOfMark(QStringView text, QStringView mark)
 
 } // namespace
 
+qsizetype codePointOffset(QStringView text, qsizetype index)
+{
+    qsizetype at = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < index && at < size; ++i) {
+        if (text[at].isHighSurrogate() && at + 1 < size && text[at + 1].isLowSurrogate())
+            at += 2;
+        else
+            ++at;
+    }
+    return at;
+}
+
+QStringView firstCodePoints(QStringView text, qsizetype count)
+{
+    if (text.size() <= count)
+        return text;
+    return text.first(codePointOffset(text, count));
+}
+
+bool isBlankLine(QStringView line)
+{
+    for (const QChar c : line) {
+        if (c.unicode() > 32 && !c.isSpace())
+            return false;
+    }
+    return true;
+}
+
 QStringView trimControlCharacters(QStringView text)
 {
     qsizetype begin = 0;
@@ -88,7 +117,7 @@ DisplayLineViews splitDisplayLineViews(QStringView text, QStringView breakMark)
         return lines;
     }
     lines.line1 = text.first(first);
-    const QStringView rest = text.sliced(first + breakMark.size()).left(MaxRestLength);
+    const QStringView rest = firstCodePoints(text.sliced(first + breakMark.size()), MaxRestLength);
     const qsizetype second = indexOfMark(rest, breakMark);
     if (second < 0) {
         lines.line2 = rest;

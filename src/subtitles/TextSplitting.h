@@ -7,6 +7,16 @@
 // blocks, and cutting a subtitle text into the three display lines of a row. Pure functions,
 // any thread.
 
+// The first count characters of text, where a character is a Unicode code point: a surrogate
+// pair counts once and is never cut.
+QStringView firstCodePoints(QStringView text, qsizetype count);
+// Where the code point of the given index begins in text (text.size() when text is shorter).
+qsizetype codePointOffset(QStringView text, qsizetype index);
+
+// True for a line that is empty or holds only spaces and control characters: the line that
+// separates two subtitles.
+bool isBlankLine(QStringView line);
+
 // The text without characters of code 0 to 32 at either end.
 QStringView trimControlCharacters(QStringView text);
 
@@ -27,8 +37,8 @@ struct DisplayLines
 
 // Splits a subtitle text at a break mark ("\N" for SSA/ASS, "[br]" for SubViewer): Line 1 is
 // the text before the first mark (the whole text without a mark); of the at most 255 characters
-// after it, Line 2 is the part before the next mark (or all of them) and Line 3 the rest, where
-// any further marks stay as written.
+// (code points) after it, Line 2 is the part before the next mark (or all of them) and Line 3
+// the rest, where any further marks stay as written.
 // Without a mark, Line 1 shares the text's storage.
 DisplayLines splitDisplayLines(const QString &text, QStringView breakMark);
 DisplayLines splitDisplayLines(QStringView text, QStringView breakMark);

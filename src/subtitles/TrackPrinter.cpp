@@ -8,7 +8,7 @@
 #include <QIODevice>
 
 int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors,
-                       int fallbackCodePage)
+                       int fallbackCodePage, double framesPerSecond)
 {
     std::optional<SidecarFile> subtitles;
     if (const std::optional<SubtitleFormat> format = formatForSubtitleFile(file))
@@ -21,9 +21,19 @@ int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors,
     SubtitleLines lines;
     SubtitleTrack track;
     QString reason;
-    if (!loadSubtitleFile(subtitles->path, subtitles->format, lines, track, fallbackCodePage,
-                          &reason)) {
+    SubtitleLoadOptions options;
+    options.fallbackCodePage = fallbackCodePage;
+    options.filmFramesPerSecond = framesPerSecond;
+    switch (loadSubtitleTrack(subtitles->path, subtitles->format, lines, track, options, &reason)) {
+    case SubtitleLoadResult::Loaded:
+        break;
+    case SubtitleLoadResult::Unreadable:
         errors.write(QStringLiteral("TevoroPlayer: cannot read subtitle file %1: %2\n")
+                         .arg(QDir::toNativeSeparators(subtitles->path), reason)
+                         .toUtf8());
+        return 2;
+    case SubtitleLoadResult::NotSubtitles:
+        errors.write(QStringLiteral("TevoroPlayer: %1: %2\n")
                          .arg(QDir::toNativeSeparators(subtitles->path), reason)
                          .toUtf8());
         return 2;

@@ -55,6 +55,7 @@ constexpr Entry sourceTexts[] = {
     {35, u"Cannot play the media file:"},
     {36, u"Reason:"},
     {60, u"The update server could not be reached: its name was not found."},
+    {55, u"not a subtitle file it can read"},
 };
 
 const Entry *findEntry(int n)

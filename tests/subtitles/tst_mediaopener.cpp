@@ -307,6 +307,39 @@ private slots:
         QCOMPARE(f.settings.LastDir, QStringLiteral("/start/"));
     }
 
+    // Rows read from an HTML page would be garbage: the pane says why there are none.
+    void fileThatIsNoSubtitleFileIsReported()
+    {
+        const QString media = make("h/film.avi");
+        make("h/film.srt", "<!DOCTYPE html>\n<html><body>Film subtitles</body></html>\n");
+
+        Fixture f;
+        f.pending = media;
+        f.opener->B_OpenClick();
+        QVERIFY(f.waitForLoad());
+        QCOMPARE(f.track.count(), 0);
+        QVERIFY(f.timerSubs.isActive());
+        QCOMPARE(f.sync.PaneLine1, QStringLiteral("T:Sottotitoli non presenti:"));
+        QCOMPARE(f.sync.PaneLine2, QStringLiteral("film.srt: T:not a subtitle file it can read"));
+        QVERIFY(!f.buttonsEnabled);
+    }
+
+    // A MicroDVD file that names no frame rate is timed with the film's when the engine knows it.
+    void microDvdTakesTheFilmsFrameRate()
+    {
+        const QString media = make("i/film.avi");
+        make("i/film.sub", "{25}{50}Frames\n");
+
+        Fixture f;
+        f.media.setFramesPerSecondValue(25.0);
+        f.pending = media;
+        f.opener->B_OpenClick();
+        QVERIFY(f.waitForLoad());
+        QCOMPARE(f.track.count(), 1);
+        QCOMPARE(f.track.cell(0, SubtitleTrack::From), QStringLiteral("00:00:01,000"));
+        QCOMPARE(f.track.cell(0, SubtitleTrack::To), QStringLiteral("00:00:02,000"));
+    }
+
     void dropOpensTheFirstLocalFile()
     {
         const QString first = make("h/first.avi");

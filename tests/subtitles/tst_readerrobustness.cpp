@@ -1,10 +1,13 @@
+#include "subtitles/FrameLineReaders.h"
 #include "subtitles/SsaAssReader.h"
 #include "subtitles/SubRipReader.h"
 #include "subtitles/SubViewerReader.h"
 #include "subtitles/SubtitleLineLoader.h"
 #include "subtitles/SubtitleTime.h"
+#include "subtitles/SubtitleFormatDetection.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextSplitting.h"
+#include "subtitles/WebVttReader.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -24,33 +27,53 @@ const QByteArray SubViewerFixture =
     "[INFORMATION]\n[TITLE]x\n[END INFORMATION]\n[SUBTITLE]\n00:00:01.00,00:00:04.00\n"
     "Hello[br]world[br]a[br]b\n\n01:00:00.00,01:00:02.50\n\xD0\x9F\xD1\x80\xD0\xB8\n0\n";
 
+const QByteArray MicroDvdFixture = "{1}{1}25\r\n{25}{50}{y:i}Hel\xF0\x9F\x98\x80lo|wor{c:$FF}ld|a|b\r\n"
+                                  "{75}{100}{bad\r\n";
+const QByteArray Mpl2Fixture = "[10][25]Hello|/world\n[30][45]\xC3\xA9|a|b|c\n";
+const QByteArray WebVttFixture = "WEBVTT\n\nNOTE x\n\nid\n00:01.000 --> 00:02.500 align:start\n"
+                                 "<i>A</i>\nB\nC\nD\n\n01:00:00.000 --> 01:00:01.000\n\xF0\x9F\x98\x80\n";
+
 struct Shape
 {
     int rows = 0;
     bool ok = true;
 };
 
-// Runs all three readers over the bytes and checks what always holds: SSA/ASS and SubViewer
-// rows have six cells and numbers 1, 2, 3; SubRip rows have one to six cells.
+// Runs every reader over the bytes and checks what always holds: SSA/ASS, SubViewer, MicroDVD
+// and MPL2 rows have six cells and numbers 1, 2, 3; SubRip and WebVTT rows have three to six,
+// with a Number and times that convert.
 void readAll(QByteArrayView bytes)
 {
     const SubtitleLines lines = decodeSubtitleBytes(bytes);
 
-    SubtitleTrack subRip;
-    readSubRip(lines, subRip);
-    for (int i = 0; i < subRip.count(); ++i) {
-        const qsizetype cells = subRip.row(i).cells.size();
-        QVERIFY2(cells >= 1 && cells <= 6, qPrintable(QString::number(cells)));
-        QVERIFY(!subRip.row(i).cells.first().isEmpty());
-    }
+    (void)detectSubtitleFormat(lines, SubtitleFormat::SubRip);
 
     for (int reader = 0; reader < 2; ++reader) {
+        SubtitleTrack cues;
+        if (reader == 0)
+            readSubRip(lines, cues);
+        else
+            readWebVtt(lines, cues);
+        for (int i = 0; i < cues.count(); ++i) {
+            const QStringList cells = cues.row(i).cells;
+            QVERIFY2(cells.size() >= 3 && cells.size() <= 6, qPrintable(QString::number(cells.size())));
+            QVERIFY(!cells.first().isEmpty());
+            QVERIFY(subtitleTimeToSeconds(cells.at(SubtitleTrack::From)).has_value());
+            QVERIFY(subtitleTimeToSeconds(cells.at(SubtitleTrack::To)).has_value());
+        }
+    }
+
+    for (int reader = 0; reader < 4; ++reader) {
         SubtitleTrack track;
         SubtitleLines copy = lines;
         if (reader == 0)
             readSsaAss(copy, track);
-        else
+        else if (reader == 1)
             readSubViewer(copy, track);
+        else if (reader == 2)
+            readMicroDvd(copy, track);
+        else
+            readMpl2(copy, track);
         QCOMPARE(copy.size(), lines.size());
         for (int i = 0; i < track.count(); ++i) {
             QCOMPARE(track.row(i).cells.size(), qsizetype(SubtitleTrack::ColumnCount));
@@ -67,7 +90,8 @@ QByteArray randomSubtitleLike(QRandomGenerator &random)
         "00:", "0", ":", ",", ".", "\r", "\n", "\r\n", "{", "}", "\\N", "[br]", "Dialogue:",
         "Format:", "[Events]", " start", " end", " text", "00:00:01,000 --> 00:00:02,000",
         "0:00:01.00", "00:00:01.00,00:00:02.00", " ", "\xC3", "\xA9", "\xF0\x9F\x98\x80",
-        "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF", QByteArray(1, '\0'), "1", "x"};
+        "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF", QByteArray(1, '\0'), "1", "x", "-->", "{25}",
+        "[10]", "{y:i}", "|", "WEBVTT", "00:01.5", "-"};
     QByteArray bytes;
     const int count = random.bounded(80);
     for (int i = 0; i < count; ++i) {
@@ -92,6 +116,9 @@ private slots:
         QTest::newRow("SubRip") << SubRipFixture;
         QTest::newRow("ASS") << AssFixture;
         QTest::newRow("SubViewer") << SubViewerFixture;
+        QTest::newRow("MicroDVD") << MicroDvdFixture;
+        QTest::newRow("MPL2") << Mpl2Fixture;
+        QTest::newRow("WebVTT") << WebVttFixture;
     }
     void truncated()
     {

@@ -70,6 +70,56 @@ private slots:
     }
 
     // What the SSA/ASS and SubViewer readers store is what consumers convert.
+    void clockTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hoursOptional");
+        QTest::addColumn<qint64>("milliseconds"); // -1: no time
+        QTest::addColumn<int>("length");
+
+        QTest::newRow("SubRip") << "00:01:02,500 -->" << false << 62500ll << 12;
+        QTest::newRow("dot, one-digit hours") << "1:02:03.25" << false << 3723250ll << 10;
+        QTest::newRow("colon before the fraction") << "00:00:01:5" << false << 1500ll << 10;
+        QTest::newRow("no fraction") << "12:00:00 x" << false << 43200000ll << 8;
+        QTest::newRow("fraction past three digits") << "0:0:1,23456" << false << 1234ll << 11;
+        QTest::newRow("long hours") << "123:00:00" << false << 442800000ll << 9;
+        QTest::newRow("mark without digits") << "00:00:01, 5" << false << 1000ll << 8;
+        QTest::newRow("hours needed") << "01:02.500" << false << -1ll << 0;
+        QTest::newRow("hours left out") << "01:02.500" << true << 62500ll << 9;
+        QTest::newRow("three-digit minutes") << "0:100:00" << false << -1ll << 0;
+        QTest::newRow("not a time") << "x0:00:01" << false << -1ll << 0;
+        QTest::newRow("empty") << "" << true << -1ll << 0;
+    }
+    void clockTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, hoursOptional);
+        QFETCH(qint64, milliseconds);
+        QFETCH(int, length);
+        const std::optional<ClockTime> time = readClockTime(text, ClockTimeForm{hoursOptional, u",.:"});
+        QCOMPARE(time.has_value(), milliseconds >= 0);
+        if (time) {
+            QCOMPARE(time->milliseconds, milliseconds);
+            QCOMPARE(time->length, qsizetype(length));
+        }
+    }
+
+    void fromMilliseconds_data()
+    {
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << 0ll << "00:00:00,000";
+        QTest::newRow("every part") << 37230040ll << "10:20:30,040";
+        QTest::newRow("negative is 0") << -5ll << "00:00:00,000";
+        QTest::newRow("past 99 hours") << 400000000ll << "99:59:59,999";
+    }
+    void fromMilliseconds()
+    {
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, expected);
+        QCOMPARE(subtitleTimeFromMilliseconds(milliseconds), expected);
+    }
+
     void rewrittenTimesConvert_data()
     {
         QTest::addColumn<QString>("time");

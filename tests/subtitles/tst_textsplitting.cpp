@@ -58,6 +58,14 @@ private slots:
             << "A[br]" + x250 + "[br]yyyy" << br << "A" << x250 << "y";
         QTest::newRow("second mark beyond 255")
             << "A[br]" + x300 + "[br]z" << br << "A" << x300.left(255) << "";
+        // 255 characters are 255 code points: emoji count once and are never cut in two.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString emojis = emoji.repeated(200);
+        QTest::newRow("rest of emoji cut at 255 code points")
+            << "A[br]" + emojis + "x" + emojis << br << "A" << emojis + "x" + emoji.repeated(54) << "";
+        QTest::newRow("emoji at the cut stays whole")
+            << "A[br]" + QString(254, u'x') + emoji + "y" << br << "A" << QString(254, u'x') + emoji
+            << "";
     }
     void split()
     {

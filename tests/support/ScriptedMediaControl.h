@@ -23,7 +23,7 @@
 // Call names for failOn are the method names: "openState", "playState", "setURL", "URL",
 // "setStretchToFit", "setVisible", "isVisible", "play", "pause", "stop", "fastForward",
 // "fastReverse", "currentPosition", "setCurrentPosition", "currentPositionString", "duration",
-// "durationString", "setVolume", "volume", "close". Used on the test's GUI thread only.
+// "durationString", "framesPerSecond", "setVolume", "volume", "close". Used on the test's GUI thread only.
 class ScriptedMediaControl : public MediaControl
 {
 public:
@@ -46,6 +46,7 @@ public:
     void setPositionText(const QString &text) { m_positionText = text; }
     void setDurationValue(double seconds) { m_durationSeconds = seconds; }
     void setDurationText(const QString &text) { m_durationText = text; }
+    void setFramesPerSecondValue(std::optional<double> rate) { m_framesPerSecond = rate; }
     void setVolumeValue(int volume) { m_volume = volume; }
     void setScanSupport(bool forward, bool reverse)
     {
@@ -169,6 +170,10 @@ public:
         return query(QStringLiteral("durationString"),
                      m_durationText.isNull() ? clockText(m_durationSeconds) : m_durationText);
     }
+    std::optional<double> framesPerSecond() const override
+    {
+        return query(QStringLiteral("framesPerSecond"), m_framesPerSecond);
+    }
 
     void setVolume(int volume) override
     {
@@ -254,6 +259,7 @@ private:
     QString m_positionText;
     double m_durationSeconds = 0.0;
     QString m_durationText;
+    std::optional<double> m_framesPerSecond;
     int m_volume = 100;
     bool m_scanForward = true;
     bool m_scanReverse = false;

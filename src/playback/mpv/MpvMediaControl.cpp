@@ -24,7 +24,8 @@ enum ReplyKind : std::uint64_t { ReplyIgnored = 0, ReplyLoad = 1, ReplyDuration 
 
 // reply_userdata of the observed properties.
 enum Observed : std::uint64_t { ObservedTimePos = 1, ObservedDuration, ObservedEofReached,
-                                ObservedSpeed, ObservedVolume, ObservedHwdec };
+                                ObservedSpeed, ObservedVolume, ObservedHwdec,
+                                ObservedContainerFps };
 
 // loadfile answered without a playlist entry id (an older libmpv): accept any entry.
 constexpr std::int64_t anyEntry = -1;
@@ -214,6 +215,7 @@ void MpvMediaControl::initialize()
     api.observeProperty(mpv, ObservedSpeed, "speed", MPV_FORMAT_DOUBLE);
     api.observeProperty(mpv, ObservedVolume, "volume", MPV_FORMAT_DOUBLE);
     api.observeProperty(mpv, ObservedHwdec, "hwdec-current", MPV_FORMAT_STRING);
+    api.observeProperty(mpv, ObservedContainerFps, "container-fps", MPV_FORMAT_DOUBLE);
     api.setWakeupCallback(mpv, &MpvMediaControl::onWakeup, this);
 
     const int error = api.initialize(mpv);
@@ -299,6 +301,11 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
                 else
                     qCDebug(lcMpv).noquote() << "decoding in hardware:" << hwdec;
             }
+            break;
+        case ObservedContainerFps:
+            // The property is unavailable (no format) between files and for films without
+            // video.
+            framesPerSecond_ = isDouble && std::isfinite(number) && number > 0 ? number : 0.0;
             break;
         case ObservedEofReached:
             eofReached_ = property.format == MPV_FORMAT_FLAG && *static_cast<const int *>(property.data) != 0;
@@ -709,6 +716,13 @@ double MpvMediaControl::duration() const
 {
     requireHandle();
     return isOpen() ? durationSeconds_ : 0.0;
+}
+
+std::optional<double> MpvMediaControl::framesPerSecond() const
+{
+    if (!isOpen() || framesPerSecond_ <= 0)
+        return std::nullopt;
+    return framesPerSecond_;
 }
 
 QString MpvMediaControl::durationString() const

@@ -118,6 +118,8 @@ public:
     // The duration rounded to whole seconds in the form of formatTimeString(); "" while the
     // duration is unknown or zero.
     QString durationString() const override;
+    // From mpv's observed container-fps.
+    std::optional<double> framesPerSecond() const override;
 
     void setVolume(int volume) override;
     int volume() const override;
@@ -187,6 +189,7 @@ private:
     int playState_ = Stopped;
     double positionSeconds_ = 0;
     double durationSeconds_ = 0;
+    double framesPerSecond_ = 0; // 0 while unknown
     double speed_ = 1;
     double volume_ = 100;
     bool eofReached_ = false;

@@ -140,8 +140,11 @@ void TestMpvMediaControl::opensPlaysPausesAndStops()
     QSignalSpy openStates(control.get(), &MediaControl::openStateChange);
     QSignalSpy playStates(control.get(), &MediaControl::playStateChange);
     QCOMPARE(control->openState(), MpvMediaControl::OpenUndefined);
+    QVERIFY(!control->framesPerSecond());
 
     openFilm(*control);
+    // The test film is made at 25 frames a second.
+    QTRY_COMPARE_WITH_TIMEOUT(control->framesPerSecond().value_or(0), 25.0, timeoutMs);
     QCOMPARE(states(openStates), (QList<int>{MpvMediaControl::MediaOpening, MediaControl::MediaOpen}));
     QCOMPARE(states(playStates), (QList<int>{MpvMediaControl::Transitioning, MediaControl::Playing}));
     QCOMPARE(control->URL(), media("film.mp4"));
@@ -375,6 +378,7 @@ void TestMpvMediaControl::closeUnloads()
     QCOMPARE(control->playState(), MediaControl::Stopped);
     QCOMPARE(control->currentPosition(), 0.0);
     QCOMPARE(control->duration(), 0.0);
+    QVERIFY(!control->framesPerSecond());
     // Nothing of the closed film comes back later.
     QTest::qWait(500);
     QCOMPARE(control->openState(), MpvMediaControl::OpenUndefined);

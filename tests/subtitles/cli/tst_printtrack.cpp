@@ -53,6 +53,8 @@ private slots:
         QVERIFY(write("film.sub", "[SUBTITLE]\n00:00:01.00,00:00:04.00\nHello[br]world\n"));
         QVERIFY(write("movie.srt", "7\n00:00:01,000 --> 00:00:02,000\nBeside the film\n\n"));
         QVERIFY(write("frames.sub", "{1}{25}Frame based\n"));
+        QVERIFY(write("empty.srt", ""));
+        QVERIFY(write("page.srt", "<!DOCTYPE html>\n<html><body>Subtitles for the film</body></html>\n"));
         QVERIFY(QDir(m_dir.path()).mkdir("folder.srt"));
     }
 
@@ -77,7 +79,9 @@ private slots:
             << QByteArray("1\t00:00:01,000\t00:00:04,000\t<i>Gr\xC3\xBC\xC3\x9F" "e</i>\tzwei\t\n"
                           "2\t00:00:05,000\t00:00:06,000\tCaf\xC3\xA9\n");
         QTest::newRow("no sidecar") << "lonely.avi" << QByteArray();
-        QTest::newRow("empty track") << "frames.sub" << QByteArray();
+        QTest::newRow("MicroDVD saved as .sub, at 23.976 frames a second")
+            << "frames.sub" << QByteArray("1\t00:00:00,042\t00:00:01,043\tFrame based\t\t\n");
+        QTest::newRow("empty track") << "empty.srt" << QByteArray();
     }
     void printTrack()
     {
@@ -87,6 +91,40 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, expected);
         QCOMPARE(result.errors, QByteArray());
+    }
+
+    void framesPerSecond()
+    {
+        const Result result = run({"--print-track", m_dir.filePath("frames.sub"), "--fps", "25"});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QByteArray("1\t00:00:00,040\t00:00:01,000\tFrame based\t\t\n"));
+        QCOMPARE(result.errors, QByteArray());
+    }
+
+    void badFramesPerSecond_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("zero") << QStringList{"--fps", "0"};
+        QTest::newRow("not a number") << QStringList{"--fps", "fast"};
+        QTest::newRow("no number") << QStringList{"--fps"};
+        QTest::newRow("unknown option") << QStringList{"--speed", "2"};
+    }
+    void badFramesPerSecond()
+    {
+        QFETCH(QStringList, arguments);
+        const Result result = run(QStringList{"--print-track", m_dir.filePath("frames.sub")} + arguments);
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY(result.errors.contains("Usage:"));
+    }
+
+    // Rows made of an HTML page would be garbage: nothing is printed, and the reason is given.
+    void notSubtitles()
+    {
+        const Result result = run({"--print-track", m_dir.filePath("page.srt")});
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY(result.errors.contains("page.srt: not a subtitle file it can read\n"));
     }
 
     void unreadable_data()
