@@ -108,6 +108,7 @@ void Player::start(const QStringList &parameters)
 void Player::finishStart()
 {
     startMedia();
+    holdFilmBehindLogo();
     m_started = true;
     emit started();
     if (m_formShowPending) {
@@ -120,10 +121,11 @@ void Player::startMedia()
 {
     // A control whose engine does not start answers its first question with an error: the
     // player then runs without playback and says so in the subtitle pane.
-    auto *mpv = static_cast<MpvMediaControl *>(m_media.get());
-    mpv->start();
-    if (mpv->videoWidget())
-        m_mainForm->setVideoWidget(mpv->videoWidget());
+    if (auto *mpv = dynamic_cast<MpvMediaControl *>(m_media.get())) {
+        mpv->start();
+        if (mpv->videoWidget())
+            m_mainForm->setVideoWidget(mpv->videoWidget());
+    }
     try {
         (void)m_media->openState();
         PlayerAvailable = true;
@@ -132,15 +134,36 @@ void Player::startMedia()
     }
 }
 
+void Player::holdFilmBehindLogo()
+{
+    // The film named on the command line opens now, while the logo shows, so that its first
+    // picture is ready when the logo's time ends; it waits there, paused at its start and
+    // hidden, for the logo's end to open it as any pending file (MediaOpener::holdFilm).
+    if (!PlayerAvailable || PendingOpenFile.isEmpty())
+        return;
+    m_opener->holdFilm(PendingOpenFile);
+    // An OpenGL picture gets its surface only on the screen and the engine waits for it before
+    // it opens the film: there the held picture shows around the logo rather than the film
+    // opening late.
+    auto *mpv = dynamic_cast<MpvMediaControl *>(m_media.get());
+    if (mpv && mpv->videoWidget() && !mpv->videoWidget()->hasRenderContext())
+        m_media->setVisible(true);
+}
+
 void Player::createMainWindow(const QStringList &parameters)
 {
     m_mainForm = new MainForm();
     m_mainForm->setAcceptDrops(true);
 
     // The media control; its engine starts once the window is on the screen (startMedia).
-    MpvMediaControl::Options mediaOptions;
-    mediaOptions.mode = m_options.headlessMedia ? MpvMediaControl::Mode::Headless : MpvMediaControl::Mode::Window;
-    m_media = std::make_unique<MpvMediaControl>(mediaOptions);
+    if (m_options.makeMediaControl) {
+        m_media = m_options.makeMediaControl();
+    } else {
+        MpvMediaControl::Options mediaOptions;
+        mediaOptions.mode =
+            m_options.headlessMedia ? MpvMediaControl::Mode::Headless : MpvMediaControl::Mode::Window;
+        m_media = std::make_unique<MpvMediaControl>(mediaOptions);
+    }
 
     m_updateChecker = new UpdateChecker();
     m_updateChecker->setTranslate([](const QString &text) { return Translate(text); });
@@ -190,8 +213,9 @@ void Player::createMainWindow(const QStringList &parameters)
     m_synchronizer->setLogoLines();
     m_synchronizer->RenderSubtitlePane();
 
-    // The first parameter names the film to open once the logo has been seen for a second.
-    // It is taken as typed (a lower-cased path names another file here, or none).
+    // The first parameter names the film to show once the logo has been seen for a second
+    // (it opens behind the logo as soon as the media engine runs). It is taken as typed (a
+    // lower-cased path names another file here, or none).
     if (!parameters.isEmpty()) {
         PendingOpenFile = parameters.first();
         TimerLogo.setInterval(LogoWithFileMs);
@@ -200,6 +224,12 @@ void Player::createMainWindow(const QStringList &parameters)
                          PlayerAvailable, TimerPosition, TimerLogo, PendingOpenFile,
                          [this] { m_mainForm->UpdateVideoRect(); }, [this] { B_OpenClick(); }};
     m_transport = std::make_unique<TransportController>(parts);
+    // The film held behind the logo is paused by the program, not by the user: the strip keeps
+    // the colour of a playing film.
+    connect(m_media.get(), &MediaControl::playStateChange, this, [this](int state) {
+        if (state == MediaControl::Paused && m_opener->holdsFilm())
+            m_mainForm->setKeysPaused(false);
+    });
     wireMainWindow();
     TimerLogo.start();
     TimerSubs.start();

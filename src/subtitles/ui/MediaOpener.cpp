@@ -144,13 +144,45 @@ void MediaOpener::B_OpenClick()
         fileName = *chosen;
     }
 
+    // A film held since start-up is open already; opening it again would lose the time the
+    // engine had behind the logo. Another film replaces it.
+    const bool held = holdsFilm() && fileName == m_heldFilm && m_media.URL() == fileName;
+    m_heldFilm.clear();
+    if (held) {
+        m_media.setVisible(true);
+        if (m_hooks.UpdateVideoRect)
+            m_hooks.UpdateVideoRect();
+    } else {
+        openFilm(fileName);
+    }
+    openSubtitles(fileName);
+    // Released once its subtitles are in the track, so that it plays from its start with them.
+    if (held)
+        m_media.play();
+}
+
+void MediaOpener::holdFilm(const QString &fileName)
+{
+    if (!m_playerAvailable || fileName.isEmpty())
+        return;
+    openFilm(fileName);
+    m_heldFilm = fileName;
+    m_media.pause();
+    m_media.setVisible(false);
+}
+
+void MediaOpener::openFilm(const QString &fileName)
+{
     m_media.stop();
     m_media.setVisible(true);
     m_media.setURL(fileName);
     m_media.setStretchToFit(true);
     if (m_hooks.UpdateVideoRect)
         m_hooks.UpdateVideoRect();
+}
 
+void MediaOpener::openSubtitles(const QString &fileName)
+{
     m_track.clear();
 
     const std::optional<SidecarFile> sidecar = findSidecar(fileName);

@@ -49,6 +49,14 @@ public:
 
     void B_OpenClick();
 
+    // Opens a film that waits for the end of the logo at once, held paused at its start and
+    // without its picture, so that the engine has it ready when the logo goes; the next
+    // B_OpenClick for the same file shows it, loads its subtitles and lets it play. Nothing
+    // happens without a media player.
+    void holdFilm(const QString &fileName);
+    // True while a film opened by holdFilm waits for its B_OpenClick.
+    bool holdsFilm() const { return !m_heldFilm.isEmpty(); }
+
     // The first local file among dropped addresses, spaces and control characters trimmed
     // from its ends; empty when there is none.
     static QString firstDroppedFile(const QList<QUrl> &urls);
@@ -63,6 +71,8 @@ public:
     static QString folderOf(const QString &filePath);
 
 private:
+    void openFilm(const QString &fileName);
+    void openSubtitles(const QString &fileName);
     void noSubtitles();
     void loadSubtitles(const QString &subtitlePath, int format, const QString &mediaPath);
 
@@ -75,4 +85,5 @@ private:
     QTimer &m_timerSubs;
     QString &m_pendingOpenFile;
     Hooks m_hooks;
+    QString m_heldFilm;
 };
