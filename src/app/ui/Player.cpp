@@ -220,6 +220,9 @@ void Player::createMainWindow(const QStringList &parameters)
         PendingOpenFile = parameters.first();
         TimerLogo.setInterval(LogoWithFileMs);
     }
+    // Connected before the transport's own logo handler: the held film's picture is on the
+    // screen the moment the logo's time ends, not after the subtitle pane has grown.
+    connect(&TimerLogo, &QTimer::timeout, this, [this] { m_opener->showHeldFilm(); });
     TransportParts parts{*m_mainForm, *m_media, *m_synchronizer, *m_navigator, m_flags, m_settings,
                          PlayerAvailable, TimerPosition, TimerLogo, PendingOpenFile,
                          [this] { m_mainForm->UpdateVideoRect(); }, [this] { B_OpenClick(); }};

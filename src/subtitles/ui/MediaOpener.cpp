@@ -171,6 +171,15 @@ void MediaOpener::holdFilm(const QString &fileName)
     m_media.setVisible(false);
 }
 
+void MediaOpener::showHeldFilm()
+{
+    if (!holdsFilm() || m_media.URL() != m_heldFilm)
+        return;
+    m_media.setVisible(true);
+    if (m_hooks.UpdateVideoRect)
+        m_hooks.UpdateVideoRect();
+}
+
 void MediaOpener::openFilm(const QString &fileName)
 {
     m_media.stop();

@@ -54,6 +54,8 @@ public:
     // B_OpenClick for the same file shows it, loads its subtitles and lets it play. Nothing
     // happens without a media player.
     void holdFilm(const QString &fileName);
+    // Shows the held film's picture, still paused, as the logo goes; nothing when no film is held.
+    void showHeldFilm();
     // True while a film opened by holdFilm waits for its B_OpenClick.
     bool holdsFilm() const { return !m_heldFilm.isEmpty(); }
 
