@@ -141,7 +141,13 @@ void Player::holdFilmBehindLogo()
     // hidden, for the logo's end to open it as any pending file (MediaOpener::holdFilm).
     if (!PlayerAvailable || PendingOpenFile.isEmpty())
         return;
-    m_opener->holdFilm(PendingOpenFile);
+    try {
+        m_opener->holdFilm(PendingOpenFile);
+    } catch (const MediaControlError &) {
+        // The start-up goes on; the logo's end opens the film the usual way and reports what
+        // fails then.
+        return;
+    }
     // An OpenGL picture gets its surface only on the screen and the engine waits for it before
     // it opens the film: there the held picture shows around the logo rather than the film
     // opening late.

@@ -166,9 +166,16 @@ void MediaOpener::holdFilm(const QString &fileName)
     if (!m_playerAvailable || fileName.isEmpty())
         return;
     openFilm(fileName);
+    // Set before the pause: the paused state it reports belongs to the held film.
     m_heldFilm = fileName;
-    m_media.pause();
-    m_media.setVisible(false);
+    try {
+        m_media.pause();
+        m_media.setVisible(false);
+    } catch (...) {
+        // Not held after all: the logo's end opens it again the usual way.
+        m_heldFilm.clear();
+        throw;
+    }
 }
 
 void MediaOpener::showHeldFilm()

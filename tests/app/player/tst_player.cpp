@@ -204,6 +204,27 @@ private slots:
         QCOMPARE(player->mainForm().ui().P_Keys->color(), QColor(0x50, 0x7E, 0xC5));
     }
 
+    void filmThatCannotBeHeldOpensWhenTheLogoEnds()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString film = filmWithSubtitles(QStringLiteral("refused"));
+        QVERIFY(!film.isEmpty());
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        player->start({film});
+        QVERIFY(media);
+        media->failOn(QStringLiteral("setURL"), 1);
+        QTRY_VERIFY(player->isStarted());
+        QVERIFY(player->logoVisible());
+        QCOMPARE(player->PendingOpenFile, film);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        QCOMPARE(media->log().count(QStringLiteral("setURL ") + film), 2);
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        QVERIFY(media->isVisible());
+        QCOMPARE(player->track().count(), 2);
+    }
+
     void filmHandedOverDuringTheLogoReplacesTheHeldOne()
     {
         writeSettings(storedSettings(QStringLiteral("English")));
