@@ -107,6 +107,12 @@ MediaOpener::MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSync
     , m_pendingOpenFile(PendingOpenFile)
     , m_hooks(std::move(hooks))
 {
+    connect(this, &MediaOpener::subtitlesLoaded, this, [this] {
+        if (!m_playWhenLoaded)
+            return;
+        m_playWhenLoaded = false;
+        m_media.play();
+    });
 }
 
 MediaOpener::~MediaOpener()
@@ -118,6 +124,7 @@ MediaOpener::~MediaOpener()
 
 void MediaOpener::cancelLoad()
 {
+    m_playWhenLoaded = false;
     ++m_generation;
     m_loading = false;
 }
@@ -190,13 +197,65 @@ void MediaOpener::B_OpenClick()
     const bool wasLoading = m_loading;
     cancelLoad();
 
+    // A film held since start-up is open already; opening it again would lose the time the
+    // engine had behind the logo. Another film replaces it.
+    const bool held = holdsFilm() && fileName == m_heldFilm && m_media.URL() == fileName;
+    m_heldFilm.clear();
+    if (held) {
+        m_media.setVisible(true);
+        if (m_hooks.UpdateVideoRect)
+            m_hooks.UpdateVideoRect();
+    } else {
+        openFilm(fileName);
+    }
+    openSubtitles(fileName, wasLoading);
+    // Released once its subtitles are in the track, so that it plays from its start with them.
+    if (held) {
+        if (m_loading)
+            m_playWhenLoaded = true;
+        else
+            m_media.play();
+    }
+}
+
+void MediaOpener::holdFilm(const QString &fileName)
+{
+    if (!m_playerAvailable || fileName.isEmpty())
+        return;
+    openFilm(fileName);
+    // Set before the pause: the paused state it reports belongs to the held film.
+    m_heldFilm = fileName;
+    try {
+        m_media.pause();
+        m_media.setVisible(false);
+    } catch (...) {
+        // Not held after all: the logo's end opens it again the usual way.
+        m_heldFilm.clear();
+        throw;
+    }
+}
+
+void MediaOpener::showHeldFilm()
+{
+    if (!holdsFilm() || m_media.URL() != m_heldFilm)
+        return;
+    m_media.setVisible(true);
+    if (m_hooks.UpdateVideoRect)
+        m_hooks.UpdateVideoRect();
+}
+
+void MediaOpener::openFilm(const QString &fileName)
+{
     m_media.stop();
     m_media.setVisible(true);
     m_media.setURL(fileName);
     m_media.setStretchToFit(true);
     if (m_hooks.UpdateVideoRect)
         m_hooks.UpdateVideoRect();
+}
 
+void MediaOpener::openSubtitles(const QString &fileName, bool wasLoading)
+{
     m_track.clear();
 
     const std::optional<SidecarFile> sidecar = findSidecar(fileName, m_settings.Language);

@@ -63,6 +63,16 @@ public:
 
     void B_OpenClick();
 
+    // Opens a film that waits for the end of the logo at once, held paused at its start and
+    // without its picture, so that the engine has it ready when the logo goes; the next
+    // B_OpenClick for the same file shows it, loads its subtitles and lets it play. Nothing
+    // happens without a media player.
+    void holdFilm(const QString &fileName);
+    // Shows the held film's picture, still paused, as the logo goes; nothing when no film is held.
+    void showHeldFilm();
+    // True while a film opened by holdFilm waits for its B_OpenClick.
+    bool holdsFilm() const { return !m_heldFilm.isEmpty(); }
+
     // The first local file among dropped addresses, spaces and control characters trimmed
     // from its ends; empty when there is none.
     static QString firstDroppedFile(const QList<QUrl> &urls);
@@ -90,6 +100,8 @@ signals:
 private:
     struct LoadJob;
 
+    void openFilm(const QString &fileName);
+    void openSubtitles(const QString &fileName, bool wasLoading);
     void notAFilm(const QString &path);
     void noSubtitles(const QString &mediaPath);
     void loadSubtitles(const QString &subtitlePath, SubtitleFormat format, const QString &mediaPath);
@@ -107,4 +119,7 @@ private:
     quint64 m_generation = 0; // of the newest open; a load of another is void
     bool m_loading = false;
     std::map<quint64, std::thread> m_workers;
+    QString m_heldFilm;
+    // The held film starts once its subtitles are in the track.
+    bool m_playWhenLoaded = false;
 };

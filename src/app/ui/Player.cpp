@@ -117,6 +117,7 @@ void Player::start(const QStringList &parameters)
 void Player::finishStart()
 {
     startMedia();
+    holdFilmBehindLogo();
     m_started = true;
     emit started();
     if (m_formShowPending) {
@@ -129,16 +130,39 @@ void Player::startMedia()
 {
     // A control whose engine does not start answers its first question with an error: the
     // player then runs without playback and says so in the subtitle pane.
-    auto *mpv = static_cast<MpvMediaControl *>(m_media.get());
-    mpv->start();
-    if (mpv->videoWidget())
-        m_mainForm->setVideoWidget(mpv->videoWidget());
+    if (auto *mpv = dynamic_cast<MpvMediaControl *>(m_media.get())) {
+        mpv->start();
+        if (mpv->videoWidget())
+            m_mainForm->setVideoWidget(mpv->videoWidget());
+    }
     try {
         (void)m_media->openState();
         PlayerAvailable = true;
     } catch (const MediaControlError &) {
         PlayerAvailable = false;
     }
+}
+
+void Player::holdFilmBehindLogo()
+{
+    // The film named on the command line opens now, while the logo shows, so that its first
+    // picture is ready when the logo's time ends; it waits there, paused at its start and
+    // hidden, for the logo's end to open it as any pending file (MediaOpener::holdFilm).
+    if (!PlayerAvailable || PendingOpenFile.isEmpty())
+        return;
+    try {
+        m_opener->holdFilm(PendingOpenFile);
+    } catch (const MediaControlError &) {
+        // The start-up goes on; the logo's end opens the film the usual way and reports what
+        // fails then.
+        return;
+    }
+    // An OpenGL picture gets its surface only on the screen and the engine waits for it before
+    // it opens the film: there the held picture shows around the logo rather than the film
+    // opening late.
+    auto *mpv = dynamic_cast<MpvMediaControl *>(m_media.get());
+    if (mpv && mpv->videoWidget() && !mpv->videoWidget()->hasRenderContext())
+        m_media->setVisible(true);
 }
 
 void Player::createMainWindow(const QStringList &parameters)
@@ -148,9 +172,14 @@ void Player::createMainWindow(const QStringList &parameters)
     m_outerSize = std::make_unique<WindowOuterSize>(*m_mainForm);
 
     // The media control; its engine starts once the window is on the screen (startMedia).
-    MpvMediaControl::Options mediaOptions;
-    mediaOptions.mode = m_options.headlessMedia ? MpvMediaControl::Mode::Headless : MpvMediaControl::Mode::Window;
-    m_media = std::make_unique<MpvMediaControl>(mediaOptions);
+    if (m_options.makeMediaControl) {
+        m_media = m_options.makeMediaControl();
+    } else {
+        MpvMediaControl::Options mediaOptions;
+        mediaOptions.mode =
+            m_options.headlessMedia ? MpvMediaControl::Mode::Headless : MpvMediaControl::Mode::Window;
+        m_media = std::make_unique<MpvMediaControl>(mediaOptions);
+    }
 
     m_updateChecker = new UpdateChecker();
     m_updateChecker->setTranslate([](const QString &text) { return Translate(text); });
@@ -203,16 +232,26 @@ void Player::createMainWindow(const QStringList &parameters)
     m_synchronizer->setLogoLines();
     m_synchronizer->RenderSubtitlePane();
 
-    // The first parameter names the film to open once the logo has been seen for a second.
-    // It is taken as typed (a lower-cased path names another file here, or none).
+    // The first parameter names the film to show once the logo has been seen for a second
+    // (it opens behind the logo as soon as the media engine runs). It is taken as typed (a
+    // lower-cased path names another file here, or none).
     if (!parameters.isEmpty()) {
         PendingOpenFile = parameters.first();
         TimerLogo.setInterval(LogoWithFileMs);
     }
+    // Connected before the transport's own logo handler: the held film's picture is on the
+    // screen the moment the logo's time ends, not after the subtitle pane has grown.
+    connect(&TimerLogo, &QTimer::timeout, this, [this] { m_opener->showHeldFilm(); });
     TransportParts parts{*m_mainForm, *m_media, *m_synchronizer, *m_navigator, m_flags, m_settings,
                          PlayerAvailable, TimerPosition, TimerLogo, PendingOpenFile,
                          [this] { m_mainForm->UpdateVideoRect(); }, [this] { B_OpenClick(); }};
     m_transport = std::make_unique<TransportController>(parts);
+    // The film held behind the logo is paused by the program, not by the user: the strip keeps
+    // the colour of a playing film.
+    connect(m_media.get(), &MediaControl::playStateChange, this, [this](int state) {
+        if (state == MediaControl::Paused && m_opener->holdsFilm())
+            m_mainForm->setKeysPaused(false);
+    });
     wireMainWindow();
     TimerLogo.start();
     TimerSubs.start();

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class AboutForm;
@@ -62,6 +63,8 @@ public:
         // Appends every subtitle-pane change with the film position to this file (tests and
         // diagnosis); empty for none.
         QString paneLogPath;
+        // Makes the media control in place of the libmpv one (tests); empty for libmpv.
+        std::function<std::unique_ptr<MediaControl>()> makeMediaControl;
     };
 
     explicit Player(const Options &options, QObject *parent = nullptr);
@@ -133,6 +136,7 @@ signals:
 private:
     void finishStart();
     void startMedia();
+    void holdFilmBehindLogo();
     void createMainWindow(const QStringList &parameters);
     void createSecondaryWindows();
     void wireMainWindow();

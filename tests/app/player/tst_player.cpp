@@ -11,7 +11,10 @@
 #include "listwindow/ui/SubsForm.h"
 #include "playback/MediaControl.h"
 #include "subtitles/SubtitleTrack.h"
+#include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
+
+#include "ScriptedMediaControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,6 +97,35 @@ class TestPlayer : public QObject
         return std::make_unique<Player>(options);
     }
 
+    // A player whose media control is scripted; `media` points at it while the player lives.
+    std::unique_ptr<Player> makeScriptedPlayer(ScriptedMediaControl *&media)
+    {
+        Player::Options options;
+        options.settingsPath = settingsPath();
+        options.programFolder = m_programFolder;
+        options.makeMediaControl = [&media] {
+            auto control = std::make_unique<ScriptedMediaControl>();
+            media = control.get();
+            return control;
+        };
+        return std::make_unique<Player>(options);
+    }
+
+    // A film file with a SubRip file of two subtitles beside it.
+    QString filmWithSubtitles(const QString &name)
+    {
+        const QString film = m_dir.filePath(name + QStringLiteral(".mkv"));
+        QFile filmFile(film);
+        if (!filmFile.open(QIODevice::WriteOnly) || filmFile.write("film") != 4)
+            return {};
+        QFile srt(m_dir.filePath(name + QStringLiteral(".srt")));
+        if (!srt.open(QIODevice::WriteOnly))
+            return {};
+        srt.write("1\r\n00:00:00,500 --> 00:00:02,000\r\nFirst\r\n\r\n"
+                  "2\r\n00:00:03,000 --> 00:00:04,000\r\nSecond\r\n\r\n");
+        return film;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -132,7 +164,96 @@ private slots:
         player->start({QStringLiteral("/Films/My FILM.MKV")});
         QTRY_VERIFY(player->isStarted());
         QCOMPARE(player->PendingOpenFile, QStringLiteral("/Films/My FILM.MKV"));
+        QCOMPARE(player->media().URL(), QStringLiteral("/Films/My FILM.MKV"));
         QCOMPARE(player->TimerLogo.interval(), 1000);
+    }
+
+    void commandLineFilmOpensBehindTheLogo()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString film = filmWithSubtitles(QStringLiteral("held"));
+        QVERIFY(!film.isEmpty());
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        QStringList playCalls;
+        player->start({film});
+        QVERIFY(media);
+        media->onCall = [&](const QString &name) {
+            if (name == QLatin1String("play") || name == QLatin1String("setURL"))
+                playCalls << QStringLiteral("%1 logo %2").arg(name).arg(player->logoVisible() ? "on" : "off");
+        };
+        QTRY_VERIFY(player->isStarted());
+
+        // Behind the logo: opened once, paused at its start, hidden, its subtitles not yet
+        // loaded, and the strip in the colour of a playing film.
+        QCOMPARE(media->log().count(QStringLiteral("setURL ") + film), 1);
+        QCOMPARE(media->playState(), int(MediaControl::Paused));
+        QVERIFY(!media->log().contains(QStringLiteral("play")));
+        QVERIFY(!media->isVisible());
+        QCOMPARE(media->currentPosition(), 0.0);
+        QVERIFY(player->logoVisible());
+        QCOMPARE(player->track().count(), 0);
+        QCOMPARE(player->mainForm().ui().P_Keys->color(), QColor(0x50, 0x7E, 0xC5));
+        QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0")));
+
+        // The logo's end shows it and lets it play with its subtitles, without opening it again.
+        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        QCOMPARE(playCalls, (QStringList{QStringLiteral("setURL logo on"), QStringLiteral("play logo off")}));
+        QCOMPARE(media->log().count(QStringLiteral("setURL ") + film), 1);
+        QCOMPARE(media->log().last(), QStringLiteral("play"));
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        QVERIFY(media->isVisible());
+        QCOMPARE(player->track().count(), 2);
+        QVERIFY(player->PendingOpenFile.isEmpty());
+        QCOMPARE(player->mainForm().ui().P_Keys->color(), QColor(0x50, 0x7E, 0xC5));
+    }
+
+    void filmThatCannotBeHeldOpensWhenTheLogoEnds()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString film = filmWithSubtitles(QStringLiteral("refused"));
+        QVERIFY(!film.isEmpty());
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        player->start({film});
+        QVERIFY(media);
+        media->failOn(QStringLiteral("setURL"), 1);
+        QTRY_VERIFY(player->isStarted());
+        QVERIFY(player->logoVisible());
+        QCOMPARE(player->PendingOpenFile, film);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        QCOMPARE(media->log().count(QStringLiteral("setURL ") + film), 2);
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        QVERIFY(media->isVisible());
+        QCOMPARE(player->track().count(), 2);
+    }
+
+    void filmHandedOverDuringTheLogoReplacesTheHeldOne()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString held = filmWithSubtitles(QStringLiteral("first"));
+        const QString other = filmWithSubtitles(QStringLiteral("second"));
+        QVERIFY(!held.isEmpty() && !other.isEmpty());
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        player->start({held});
+        QTRY_VERIFY(player->isStarted());
+        QVERIFY(player->logoVisible());
+        media->clearLog();
+
+        player->HandOver(QStringLiteral("/usr/bin/TevoroPlayer\r") + other);
+        QCOMPARE(media->URL(), other);
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        QVERIFY(media->isVisible());
+        QCOMPARE(player->track().count(), 2);
+
+        // The end of the logo neither opens the first film again nor plays anything.
+        media->clearLog();
+        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        QVERIFY2(!media->log().contains(QStringLiteral("play")), qPrintable(media->log().join(u',')));
+        QVERIFY(!media->log().contains(QStringLiteral("setURL ") + held));
+        QCOMPARE(media->URL(), other);
     }
 
     void languagePickReachesEveryWindow()
