@@ -242,11 +242,12 @@ private slots:
         QVERIFY(player->logoVisible());
         media->clearLog();
 
-        player->HandOver(QStringLiteral("/usr/bin/TevoroPlayer\r") + other);
+        player->HandOver({"/usr/bin/TevoroPlayer", QFile::encodeName(other)});
         QCOMPARE(media->URL(), other);
         QCOMPARE(media->playState(), int(MediaControl::Playing));
         QVERIFY(media->isVisible());
-        QCOMPARE(player->track().count(), 2);
+        // The subtitles are read on their own thread and arrive a moment later.
+        QTRY_COMPARE(player->track().count(), 2);
 
         // The end of the logo neither opens the first film again nor plays anything.
         media->clearLog();
