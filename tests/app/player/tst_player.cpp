@@ -198,6 +198,8 @@ private slots:
 
         // The logo's end shows it and lets it play with its subtitles, without opening it again.
         QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        // The subtitles are read on their own thread; the film starts once they are in.
+        QTRY_COMPARE(player->track().count(), 2);
         QCOMPARE(playCalls, (QStringList{QStringLiteral("setURL logo on"), QStringLiteral("play logo off")}));
         QCOMPARE(media->log().count(QStringLiteral("setURL ") + film), 1);
         QCOMPARE(media->log().last(), QStringLiteral("play"));
@@ -226,7 +228,7 @@ private slots:
         QCOMPARE(media->log().count(QStringLiteral("setURL ") + film), 2);
         QCOMPARE(media->playState(), int(MediaControl::Playing));
         QVERIFY(media->isVisible());
-        QCOMPARE(player->track().count(), 2);
+        QTRY_COMPARE(player->track().count(), 2);
     }
 
     void filmHandedOverDuringTheLogoReplacesTheHeldOne()
