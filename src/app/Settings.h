@@ -8,6 +8,10 @@
 // placement (height, width, top, left, full screen) is not here: it belongs to the main window
 // and is read from and written to it when the settings are loaded and saved.
 //
+// The member initialisers are the defaults that SetDefaultSettings() puts back (LastDir's,
+// the program's folder, is known only at run time); SettingsPersistence's table names the
+// stored value of each field.
+//
 // Language and CharPage are the program-wide language selection that the translator reads
 // and writes. Colours are Windows colour values 0x00BBGGRR. GUI thread only.
 struct Settings

@@ -13,6 +13,9 @@ struct Settings;
 // LoadSettings() and firstRunStep() (or startUp() for the three), and SaveSettings() while it
 // is being destroyed. Nothing here shows a message; a store that cannot be read or written
 // leaves the values as they are. GUI thread only.
+//
+// Each stored value is one row of a table (name, place, bounds) in the source; defaults, load,
+// bounds and save are loops over it, so a new setting is a new field and a new row.
 class SettingsPersistence
 {
 public:

@@ -1,9 +1,14 @@
 #include "FakeMainWindowPlacement.h"
 
+#include "app/JsonSettingsStore.h"
 #include "app/MemorySettingsStore.h"
 #include "app/Settings.h"
 #include "app/SettingsPersistence.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -42,6 +47,24 @@ TextMap describe(const ValueMap &values)
     TextMap result;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         result.insert(it.key(), describe(it.value()));
+    return result;
+}
+
+// A settings file's values described as above, numbers in the signed form the file holds.
+TextMap describeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return { { QStringLiteral("file"), QStringLiteral("unreadable") } };
+    const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object();
+    TextMap result;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        result.insert(it.key(),
+            value.isString()       ? QStringLiteral("t:") + value.toString()
+                : value.isDouble() ? QStringLiteral("n:") + QString::number(value.toInteger())
+                                   : QStringLiteral("other"));
+    }
     return result;
 }
 
@@ -146,6 +169,7 @@ void store(MemorySettingsStore &target, const ValueMap &values)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Value)
 Q_DECLARE_METATYPE(ValueMap)
 Q_DECLARE_METATYPE(TextMap)
 
@@ -464,6 +488,133 @@ private slots:
             kept.removeOne(name);
         kept.sort();
         QCOMPARE(memory.values().keys(), kept);
+    }
+
+    // Every stored value of the wrong type falls back on its own: the field keeps its default
+    // while the others are read.
+    void wrongTypeKeepsTheDefault_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Value>("wrong");
+        QTest::addColumn<QStringList>("fields"); // the outcome entries that keep their defaults
+
+        const Value text = QStringLiteral("7");
+        const Value number = quint32(7);
+        const auto row = [](const char *name, const Value &wrong, const QStringList &fields) {
+            QTest::newRow(name) << QString::fromLatin1(name) << wrong << fields;
+        };
+        row("CharPage", text, { "CharPage" });
+        row("Height", text, { "Height" });
+        row("Width", Other(), { "Width" });
+        row("Top", text, { "Top" });
+        row("Left", text, { "Left" });
+        row("Maximized", text, { "FullScreen" });
+        row("Loop Mode", text, { "LoopMode" });
+        row("Show Hints", Other(), { "ShowHints" });
+        row("cbCheckUpd", text, { "CheckAtStartup" });
+        row("SubsWindowHeight", text, { "SubsWindowHeight" });
+        row("SubsFont", number, { "SubsFont" });
+        row("FontColor", text, { "FontColor" });
+        row("BackColor", text, { "BackColor" });
+        row("Volume", text, { "Volume" });
+        row("LastDir", number, { "LastDir" });
+    }
+    void wrongTypeKeepsTheDefault()
+    {
+        QFETCH(QString, name);
+        QFETCH(Value, wrong);
+        QFETCH(QStringList, fields);
+        // Full screen, so that "Maximized" has a stored value unlike its default too.
+        const ValueMap stored
+            = merged(fullStore(), { { QStringLiteral("Maximized"), quint32(1) } });
+        const auto load = [](const ValueMap &values, TextMap *defaults) {
+            Settings settings;
+            MemorySettingsStore memory;
+            store(memory, values);
+            FakeMainWindowPlacement window;
+            SettingsPersistence persistence(settings, memory, window, programFolder);
+            persistence.SetDefaultSettings();
+            if (defaults)
+                *defaults = outcome(settings, window);
+            persistence.LoadSettings();
+            return outcome(settings, window);
+        };
+        TextMap defaults;
+        TextMap expected = load(stored, &defaults);
+        for (const QString &field : fields) {
+            QVERIFY2(expected.value(field) != defaults.value(field), qPrintable(field));
+            expected.insert(field, defaults.value(field));
+        }
+        // The bar shows the volume in use, whichever it is.
+        expected.insert(QStringLiteral("VolumeBar"), expected.value(QStringLiteral("Volume")));
+
+        QVERIFY(sameMaps(load(merged(stored, { { name, wrong } }), nullptr), expected));
+    }
+
+    // What one run saves is the file that the next start reads: every value comes back as it
+    // was, and the file holds each under its name with its type.
+    void fileRoundTrip_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<TextMap>("file");
+
+        QTest::newRow("first run") << false << storedDefaults();
+        QTest::newRow("every value changed")
+            << true
+            << TextMap { { "Language", "t:Deutsch" }, { "CharPage", "n:204" },
+                   { "Height", "n:620" }, { "Width", "n:900" }, { "Top", "n:-20" },
+                   { "Left", "n:1000" }, { "Maximized", "n:0" }, { "Loop Mode", "n:1" },
+                   { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
+                   { "SubsWindowHeight", "n:120" }, { "SubsFont", "t:DejaVu Sans" },
+                   { "FontColor", "n:255" }, { "BackColor", "n:16711680" }, { "Volume", "n:0" },
+                   { "LastDir", "t:/media/films/" } };
+    }
+    void fileRoundTrip()
+    {
+        QFETCH(bool, changed);
+        QFETCH(TextMap, file);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("TevoroPlayer.json"));
+
+        TextMap saved;
+        {
+            JsonSettingsStore store(path);
+            Settings settings;
+            FakeMainWindowPlacement window;
+            SettingsPersistence persistence(settings, store, window, programFolder);
+            QVERIFY(persistence.startUp());
+            if (changed) {
+                settings.Language = QStringLiteral("Deutsch");
+                settings.CharPage = 204;
+                settings.LoopMode = true;
+                settings.ShowHints = false;
+                settings.CheckAtStartup = false;
+                settings.SubsFont = QStringLiteral("DejaVu Sans");
+                settings.FontColor = 255;
+                settings.BackColor = 0x00FF0000;
+                settings.Volume = 0;
+                settings.LastDir = QStringLiteral("/media/films/");
+                window.normalHeight = 620;
+                window.normalWidth = 900;
+                window.normalTop = -20;
+                window.normalLeft = 1000;
+                window.paneHeightPixels = 120;
+                persistence.SaveSettings();
+            }
+            // The pane's height is what is stored; the next start shows it on the volume bar.
+            settings.SubsWindowHeight = window.paneHeightPixels;
+            window.volumeBar = settings.Volume;
+            saved = outcome(settings, window);
+        }
+        QVERIFY(sameMaps(describeFile(path), file));
+
+        JsonSettingsStore store(path);
+        Settings settings;
+        FakeMainWindowPlacement window;
+        SettingsPersistence persistence(settings, store, window, programFolder);
+        QVERIFY(!persistence.startUp());
+        QVERIFY(sameMaps(outcome(settings, window), saved));
     }
 
     void firstRun_data()
