@@ -2,8 +2,12 @@
 // ffmpeg, finds the SubRip file beside it and plays it. The test looks at the screen (the
 // picture is not black) and at the subtitle pane's changes, which the program writes to the
 // file named by TEVORO_PANE_LOG together with the film position of each change.
+// Keys reach the window through the X server with xdotool, the media keys over MPRIS on a
+// private session bus.
 // With TEVORO_E2E_DISPLAY=wayland the player runs on a headless Weston compositor instead, on
 // the OpenGL path; the screen cannot be looked at there, the subtitle pane still is.
+
+#include "PrivateBus.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +17,14 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -85,6 +91,19 @@ QList<QPair<double, QString>> readPaneLog(const QString &path)
             changes.append({line.left(tab).toDouble(), QString::fromUtf8(line.mid(tab + 1))});
     }
     return changes;
+}
+
+// The output of a helper program run to its end; nothing when it failed.
+std::optional<QString> runTool(
+    const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -339,6 +358,150 @@ private slots:
                 QVERIFY2(shown, qPrintable(QStringLiteral("%1 not shown on pass %2")
                                                .arg(cue.text)
                                                .arg(pass + 1)));
+            }
+        }
+    }
+
+    // Play after the end replays the film from its start with its subtitles: the user presses
+    // Enter in the window (a real key through the X server), and the second time the desktop's
+    // media Play key arrives over MPRIS. Every subtitle shows in its time on each of the three
+    // passes, and never outside it.
+    void replayedFilmShowsEverySubtitleOnEachPass()
+    {
+        if (onWayland())
+            QSKIP("keys are pressed through the X server");
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            QSKIP("xdotool is not installed");
+        PrivateBus bus;
+        if (bus.address().isEmpty())
+            QSKIP("dbus-daemon cannot be started");
+
+        const QList<Cue> cues = {
+            { 0.6, 1.3, QStringLiteral("Replay cue one") },
+            { 1.6, 2.3, QStringLiteral("Replay cue two") },
+            { 2.6, 3.4, QStringLiteral("Replay cue three") },
+        };
+        const QString film = m_dir.filePath(QStringLiteral("replay/Replay Film.mp4"));
+        QVERIFY(makeFilm(film, 4));
+        QFile srt(m_dir.filePath(QStringLiteral("replay/Replay Film.srt")));
+        QVERIFY(srt.open(QIODevice::WriteOnly));
+        int number = 1;
+        for (const Cue &cue : cues) {
+            srt.write(QStringLiteral("%1\r\n%2 --> %3\r\n%4\r\n\r\n")
+                          .arg(number++)
+                          .arg(srtTime(cue.fromSeconds), srtTime(cue.toSeconds), cue.text)
+                          .toUtf8());
+        }
+        srt.close();
+
+        const QString config = m_dir.filePath(QStringLiteral("replay-config"));
+        QDir().mkpath(config + QStringLiteral("/Veltrane"));
+        QJsonObject settings { { "Language", "English" }, { "Loop Mode", 0 }, { "cbCheckUpd", 0 },
+            { "Show Hints", 0 }, { "Height", 500 }, { "Width", 600 }, { "Top", 40 }, { "Left", 40 },
+            { "Maximized", 0 }, { "CharPage", 0 } };
+        QFile settingsFile(config + QStringLiteral("/Veltrane/TevoroPlayer.json"));
+        QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+        settingsFile.write(QJsonDocument(settings).toJson());
+        settingsFile.close();
+
+        // A runtime folder of its own keeps the film from being handed to another running copy.
+        const QString runtime = m_dir.filePath(QStringLiteral("replay-runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString paneLog = m_dir.filePath(QStringLiteral("replay-pane.log"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("TEVORO_PANE_LOG"), paneLog);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess player;
+        player.setProcessEnvironment(env);
+        player.setProcessChannelMode(QProcess::ForwardedChannels);
+        player.start(QStringLiteral(TEVORO_PLAYER), { film });
+        QVERIFY(player.waitForStarted(10000));
+        const auto cleanup = qScopeGuard([&player] {
+            player.terminate();
+            if (!player.waitForFinished(10000))
+                player.kill();
+        });
+
+        const QString service = QStringLiteral("--dest=org.mpris.MediaPlayer2.tevoroplayer");
+        const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
+        const auto status = [&] {
+            return runTool(QStringLiteral("dbus-send"),
+                { QStringLiteral("--session"), QStringLiteral("--print-reply"), service, path,
+                    QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                    QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                    QStringLiteral("string:PlaybackStatus") },
+                env)
+                .value_or(QString());
+        };
+        // One pass: the film plays, and stops at its end (loop mode is off).
+        const auto playsToItsEnd = [&](const char *how) {
+            QTRY_VERIFY2_WITH_TIMEOUT(status().contains(QLatin1String("\"Playing\"")), how, 20000);
+            QTRY_VERIFY2_WITH_TIMEOUT(status().contains(QLatin1String("\"Stopped\"")), how, 20000);
+        };
+
+        // Where each pass ends in the pane log.
+        QList<qsizetype> passEnds;
+        playsToItsEnd("the first pass");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(player.state(), QProcess::Running);
+        passEnds << readPaneLog(paneLog).size();
+
+        // Enter, pressed in the player's window.
+        const QString window = runTool(xdotool,
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                QString::number(player.processId()), QStringLiteral("--name"),
+                QStringLiteral("^TevoroPlayer$") },
+            env)
+                                   .value_or(QString())
+                                   .section(u'\n', 0, 0)
+                                   .trimmed();
+        QVERIFY2(!window.isEmpty(), "the player's window is not on the display");
+        QVERIFY(runTool(
+            xdotool, { QStringLiteral("windowfocus"), QStringLiteral("--sync"), window }, env));
+        QVERIFY(runTool(xdotool, { QStringLiteral("key"), QStringLiteral("Return") }, env));
+        playsToItsEnd("the pass replayed with Enter");
+        if (QTest::currentTestFailed())
+            return;
+        passEnds << readPaneLog(paneLog).size();
+
+        // The media Play key, as the desktop passes it on.
+        QVERIFY(runTool(QStringLiteral("dbus-send"),
+            { QStringLiteral("--session"), QStringLiteral("--print-reply"), service, path,
+                QStringLiteral("org.mpris.MediaPlayer2.Player.Play") },
+            env));
+        playsToItsEnd("the pass replayed with the media Play key");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(player.state(), QProcess::Running);
+        passEnds << readPaneLog(paneLog).size();
+
+        const QList<QPair<double, QString>> changes = readPaneLog(paneLog);
+        for (int pass = 0; pass < passEnds.size(); ++pass) {
+            const qsizetype passStart = pass == 0 ? 0 : passEnds[pass - 1];
+            const auto played = changes.mid(passStart, passEnds[pass] - passStart);
+            for (const Cue &cue : cues) {
+                bool shown = false;
+                for (const auto &[position, html] : played) {
+                    if (!html.contains(cue.text))
+                        continue;
+                    const bool inTime
+                        = position >= cue.fromSeconds - 0.001 && position <= cue.toSeconds + 0.2;
+                    QVERIFY2(inTime,
+                        qPrintable(QStringLiteral("%1 shown at %2 on pass %3")
+                                       .arg(cue.text)
+                                       .arg(position)
+                                       .arg(pass + 1)));
+                    shown = true;
+                }
+                QVERIFY2(shown,
+                    qPrintable(
+                        QStringLiteral("%1 not shown on pass %2").arg(cue.text).arg(pass + 1)));
             }
         }
     }
