@@ -30,6 +30,9 @@ function(tevoro_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  # Shipped files (the language folder) by an absolute path: a path relative to the test's
+  # source file breaks where a compiler cache rewrites that path.
+  target_compile_definitions(${T_NAME} PRIVATE TEVORO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE tevoro_gui Qt6::Test ${T_LIBS})
     set(labels gui ${T_LABELS})

@@ -37,7 +37,7 @@ namespace {
 
 QString shippedFolder()
 {
-    return QFINDTESTDATA("../../../TevoroPlayer.lng");
+    return QStringLiteral(TEVORO_SOURCE_DIR "/TevoroPlayer.lng");
 }
 
 QImage rgbImage(const QPixmap &pixmap)
