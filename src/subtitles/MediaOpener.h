@@ -28,8 +28,7 @@ struct SubtitleSyncState;
 // The subtitle file is read on a loading thread of its own, so that a big file never freezes the
 // window: the pane says that the subtitles are loading, the subtitle timer waits, and the rows
 // are handed to the track on the GUI thread when the load is done, with the time index that
-// the loading thread built over them. A newer open makes the
-// result of an older load void.
+// the loading thread built over them. A newer open makes the result of an older load void.
 //
 // The main window owns one and reaches it from the open button, double-clicks on the logo and
 // the video area, drops, a second start and the end of the logo phase. GUI thread only; the
