@@ -10,26 +10,36 @@
 //                                        that is already mapped; print the milliseconds of both,
 //                                        the peak resident set before and after the first in KiB
 //                                        and the rows
-//   bench_subtitle_load --freeze FILE    open FILE's film (FILE with ".avi") through the open flow
-//                                        and print the longest time in ms that the event loop
-//                                        waited while the subtitles loaded, then the whole load
+//   bench_subtitle_load --freeze FILE [--build-on-tick]
+//                                        open FILE's film (FILE with ".avi") through the open flow
+//                                        with the synchroniser and a list view on the offscreen
+//                                        platform; print the longest time in ms that the event
+//                                        loop waited from the open to the first subtitle shown,
+//                                        that whole time, and the rows. --build-on-tick: the
+//                                        first tick builds the time index instead of the loader
 
 #include "app/Settings.h"
 #include "playback/SubtitleSyncState.h"
+#include "playback/SubtitleSynchronizer.h"
+#include "playback/SubtitleTimeIndex.h"
 #include "subtitles/MediaOpener.h"
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLoading.h"
 #include "subtitles/SubtitleTrack.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTextStream>
 #include <QTimer>
 
+#include "FakeSubtitlePaneHost.h"
 #include "ScriptedMediaControl.h"
 
 #include <iconv.h>
@@ -38,6 +48,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -333,9 +345,13 @@ int measure(const QString &path)
     return 0;
 }
 
-// The open flow as the window runs it, without the windows: while the subtitle file loads, a
-// timer of 1 ms measures how long the event loop (the window's thread) is kept from its work.
-int measureFreeze(const QString &subtitlePath)
+// The open flow as the window runs it, on the offscreen platform: the opener, the synchroniser's
+// ticks and a list view over the track, made as the list window makes its list (fixed row
+// heights, no per-row sizing). While the subtitle file loads, a timer of 1 ms measures how long
+// the event loop (the window's thread) is kept from its work, through the handover of the rows,
+// the views' reaction to them and the first tick that shows a subtitle. With buildOnTick the
+// loading thread's index is not handed over, so the first tick builds it (the old way).
+int measureFreeze(const QString &subtitlePath, bool buildOnTick)
 {
     ScriptedMediaControl media;
     SubtitleTrack track;
@@ -344,12 +360,41 @@ int measureFreeze(const QString &subtitlePath)
     const bool available = true;
     QTimer timerSubs;
     QString pending = replaceExtension(subtitlePath, u".avi");
+
+    QTableView list;
+    list.setModel(&track);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setWordWrap(false);
+    list.verticalHeader()->hide();
+    list.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list.verticalHeader()->setDefaultSectionSize(17);
+    for (int column = 0; column < SubtitleTrack::ColumnCount; ++column)
+        list.horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+    list.horizontalHeader()->setSectionResizeMode(SubtitleTrack::Line1, QHeaderView::Stretch);
+    list.resize(600, 400);
+    list.show();
+
+    FakeSubtitlePaneHost host(&sync);
+    host.onSelect = [&list](int row) {
+        list.selectRow(row);
+        list.scrollTo(list.model()->index(row, 0));
+    };
+    SubtitleSynchronizer synchronizer(sync, track, host, settings, available, timerSubs);
+
     MediaOpener::Hooks hooks;
     hooks.Translate = [](const QString &text) { return text; };
-    hooks.RenderSubtitlePane = [] {};
-    hooks.ResetSubtitleCursor = [&timerSubs] { timerSubs.start(100); };
+    hooks.RenderSubtitlePane = [&synchronizer] { synchronizer.RenderSubtitlePane(); };
+    hooks.ResetSubtitleCursor = [&] {
+        synchronizer.ResetSubtitleCursor();
+        timerSubs.start(100);
+    };
     hooks.subtitlePaneHeight = [] { return 50; };
     hooks.setSubtitleButtonsEnabled = [](bool) {};
+    if (!buildOnTick)
+        hooks.adoptTimeIndex = [&synchronizer](SubtitleTimeIndex &&index) {
+            synchronizer.adoptTimeIndex(std::move(index));
+        };
     MediaOpener opener(media, track, sync, settings, available, timerSubs, pending, hooks);
 
     QElapsedTimer whole;
@@ -361,12 +406,20 @@ int measureFreeze(const QString &subtitlePath)
         longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
         sinceTick.restart();
     });
-    QObject::connect(&opener, &MediaOpener::subtitlesLoaded, [&] {
-        // The turn of the loop that hands the rows over counts too.
-        QTimer::singleShot(0, [&] {
+    bool loaded = false;
+    QObject::connect(&opener, &MediaOpener::subtitlesLoaded, [&] { loaded = true; });
+    // The film plays on: every subtitle tick after the load is at a new place in the track.
+    QObject::connect(&timerSubs, &QTimer::timeout, [&] {
+        sync.CurrentPosition = 3600.0 + double(whole.elapsed()) / 1000.0;
+        synchronizer.RefreshSubtitle();
+        if (!loaded || sync.CurrentSubIndex <= 0)
+            return;
+        // The turn of the loop that ends here counts too; then the list has drawn once more.
+        QTimer::singleShot(50, [&] {
             longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
             QCoreApplication::exit(0);
         });
+        timerSubs.stop();
     });
     QTimer::singleShot(0, [&] {
         whole.start();
@@ -442,7 +495,12 @@ int measureAll(const QString &program)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const bool freeze = argc >= 2 && std::strcmp(argv[1], "--freeze") == 0;
+    // The list view needs widgets, but no display.
+    if (freeze && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(freeze ? new QApplication(argc, argv)
+                                                 : new QCoreApplication(argc, argv));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args.at(1) == "--generate") {
         if (!QDir().mkpath(args.at(2)))
@@ -461,10 +519,12 @@ int main(int argc, char *argv[])
     }
     if (args.size() == 3 && args.at(1) == "--measure")
         return measure(args.at(2));
-    if (args.size() == 3 && args.at(1) == "--freeze")
-        return measureFreeze(args.at(2));
+    if (freeze && args.size() == 3)
+        return measureFreeze(args.at(2), false);
+    if (freeze && args.size() == 4 && args.at(3) == "--build-on-tick")
+        return measureFreeze(args.at(2), true);
     if (args.size() == 1)
         return measureAll(QCoreApplication::applicationFilePath());
-    std::fprintf(stderr, "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE | --freeze FILE]\n");
+    std::fprintf(stderr, "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE | --freeze FILE [--build-on-tick]]\n");
     return 2;
 }

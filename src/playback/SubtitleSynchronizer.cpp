@@ -84,6 +84,15 @@ const SubtitleTimeIndex &SubtitleSynchronizer::timeIndex()
     return m_index;
 }
 
+void SubtitleSynchronizer::adoptTimeIndex(SubtitleTimeIndex &&index)
+{
+    if (index.trackRows() != m_track.count())
+        return;
+    m_index = std::move(index);
+    m_indexStale = false;
+    forgetShownRows();
+}
+
 void SubtitleSynchronizer::RefreshSubtitle()
 {
     SubtitleSyncState &s = m_state;

@@ -29,7 +29,8 @@ struct Settings;
 //
 // A tick costs the same whatever the size of the track and wherever the position jumped: the
 // rows are found through a SubtitleTimeIndex, rebuilt (at the next tick that needs it) whenever
-// the track's contents change, however the rows arrive.
+// the track's contents change, however the rows arrive, unless the loader hands over an index
+// of the new rows with them.
 class SubtitleSynchronizer
 {
 public:
@@ -73,6 +74,10 @@ public:
     SubtitleSyncState &state() { return m_state; }
     // The track's rows in start order, rebuilt first if the track changed since.
     const SubtitleTimeIndex &timeIndex();
+    // Takes an index built over the rows the track has just received (on a loading thread),
+    // so that the next tick need not build one. It is set aside when its row count differs
+    // from the track's, and the next tick builds the index as after any other change.
+    void adoptTimeIndex(SubtitleTimeIndex &&index);
     const SubtitleTrack &track() const { return m_track; }
     QTimer &timerSubs() { return m_timerSubs; }
     bool playerAvailable() const { return m_playerAvailable; }

@@ -18,7 +18,9 @@ class SubtitleTrack;
 // O(log n) per due row, and O(log n) when none is due.
 //
 // Owned by SubtitleSynchronizer, which rebuilds it when the track's contents change; used by
-// SubtitleNavigator through the synchroniser. GUI thread only.
+// SubtitleNavigator through the synchroniser. GUI thread only, except that the opener's loading
+// thread builds one over the track it fills, and hands both to the GUI thread together, so
+// that a track of a million rows is never indexed on the window's thread.
 class SubtitleTimeIndex
 {
 public:
@@ -32,6 +34,9 @@ public:
 
     void build(const SubtitleTrack &track);
     void clear();
+    // Rows of the track the index was built over: an index built elsewhere fits a track only
+    // when the counts agree.
+    std::int32_t trackRows() const { return std::int32_t(m_placeOfRow.size()); }
 
     // Entries in start order.
     const std::vector<Entry> &entries() const { return m_entries; }

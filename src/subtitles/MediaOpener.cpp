@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "playback/MediaControl.h"
 #include "playback/SubtitleSyncState.h"
+#include "playback/SubtitleTimeIndex.h"
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLineLoader.h"
 #include "subtitles/SubtitleLoading.h"
@@ -90,6 +91,7 @@ struct MediaOpener::LoadJob
     SubtitleLoadOptions options;
     // Made on the GUI thread, filled on the loading thread before any view sees it.
     std::unique_ptr<SubtitleTrack> rows = std::make_unique<SubtitleTrack>();
+    SubtitleTimeIndex index;
     SubtitleLoadResult result = SubtitleLoadResult::Unreadable;
     QString errorText;
     SubtitleReadError error = SubtitleReadError::None;
@@ -314,6 +316,10 @@ void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat form
             job->result = loadSubtitleTrack(job->subtitlePath, job->format, lines, *job->rows,
                                              job->options, &job->errorText, &job->error);
         }
+        // At a million rows the index takes a tenth of a second: here, not on the window's
+        // thread at the first tick.
+        if (job->result == SubtitleLoadResult::Loaded)
+            job->index.build(*job->rows);
         // The job goes back whole; this thread keeps no share in it.
         QMetaObject::invokeMethod(
             this, [this, job = std::move(job)] { finishLoad(job); }, Qt::QueuedConnection);
@@ -360,6 +366,8 @@ void MediaOpener::finishLoad(const std::shared_ptr<LoadJob> &job)
 
     m_track.clear();
     m_track.takeRowsFrom(*job->rows);
+    if (m_hooks.adoptTimeIndex)
+        m_hooks.adoptTimeIndex(std::move(job->index));
     m_hooks.ResetSubtitleCursor();
     m_settings.LastDir = folderOf(job->mediaPath);
     emit subtitlesLoaded();

@@ -15,6 +15,7 @@
 
 class MediaControl;
 class QTimer;
+class SubtitleTimeIndex;
 class SubtitleTrack;
 struct Settings;
 struct SubtitleSyncState;
@@ -26,8 +27,8 @@ struct SubtitleSyncState;
 //
 // The subtitle file is read on a loading thread of its own, so that a big file never freezes the
 // window: the pane says that the subtitles are loading, the subtitle timer waits, and the rows
-// are handed to the track on the GUI thread when the load is done. A newer open makes the
-// result of an older load void.
+// are handed to the track on the GUI thread when the load is done, with the time index that
+// the loading thread built over them. A newer open makes the result of an older load void.
 //
 // The main window owns one and reaches it from the open button, double-clicks on the logo and
 // the video area, drops, a second start and the end of the logo phase. GUI thread only; the
@@ -49,6 +50,9 @@ public:
         std::function<void()> UpdateVideoRect;
         std::function<int()> subtitlePaneHeight;
         std::function<void(bool)> setSubtitleButtonsEnabled; // B_Previous and B_Next
+        // Receives the time index of the rows just handed to the track, built on the loading
+        // thread; without it the index is built at the next tick.
+        std::function<void(SubtitleTimeIndex &&)> adoptTimeIndex;
         // Shows the open dialog; returns the chosen file or nothing when the user cancels.
         std::function<std::optional<QString>(const QString &title, const QString &folder,
                                              const QString &filter)>

@@ -39,11 +39,27 @@ int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors,
         return 2;
     }
 
+    // Written in pieces of a fixed size: one text of the whole track would be copied each time
+    // it grows and again when encoded, and at a million rows that costs more than the load.
+    constexpr qsizetype PieceChars = 64 * 1024;
     QString text;
+    text.reserve(PieceChars + 4096);
+    const auto flush = [&] {
+        out.write(text.toUtf8());
+        text.resize(0);
+    };
     for (int i = 0; i < track.count(); ++i) {
-        text.append(track.row(i).cells.join(u'\t'));
+        const int cells = track.cellCount(i);
+        for (int column = 0; column < cells; ++column) {
+            if (column > 0)
+                text.append(u'\t');
+            if (const std::optional<QString> cell = track.cell(i, column))
+                text.append(*cell);
+        }
         text.append(u'\n');
+        if (text.size() >= PieceChars)
+            flush();
     }
-    out.write(text.toUtf8());
+    flush();
     return 0;
 }

@@ -516,6 +516,43 @@ private slots:
         QCOMPARE(rig.host.html, rig.htmlFor("Other film", " "));
     }
 
+    // The loader hands over an index built on its own thread over the rows it gives the track:
+    // the ticks use it as it is when its row count fits the track, and build their own when not.
+    // The handed index is built over rows with other times, so the pane shows which one the
+    // tick used.
+    void handedOverIndex_data()
+    {
+        QTest::addColumn<QStringList>("indexedRows");
+        QTest::addColumn<QString>("shownAt5");
+
+        QTest::newRow("fits: used") << QStringList{"00:00:09,000|00:00:10,000|X||",
+                                                   "00:00:04,000|00:00:06,000|Y||"}
+                                    << "B";
+        QTest::newRow("other row count: built afresh")
+            << QStringList{"00:00:04,000|00:00:06,000|X||"} << "A";
+    }
+
+    void handedOverIndex()
+    {
+        QFETCH(QStringList, indexedRows);
+        QFETCH(QString, shownAt5);
+        Rig rig({QStringLiteral("00:00:04,500|00:00:05,500|A||"),
+                 QStringLiteral("00:00:09,000|00:00:10,000|B||")});
+        SubtitleTrack indexed;
+        fillTrack(indexed, indexedRows);
+        SubtitleTimeIndex index;
+        index.build(indexed);
+        rig.sync.adoptTimeIndex(std::move(index));
+        rig.tickAt(5.0);
+        // Y's time, B's row: the handed index names rows of the track it came with.
+        QCOMPARE(rig.host.html, rig.htmlFor(shownAt5, " "));
+        // A change of the track afterwards makes it stale like any index.
+        fillTrack(rig.track, {QStringLiteral("00:00:04,900|00:00:05,100|C||"),
+                              QStringLiteral("00:00:09,000|00:00:10,000|D||")});
+        rig.tickAt(5.01);
+        QCOMPARE(rig.host.html, rig.htmlFor("C", " "));
+    }
+
     void roundToMilliseconds_data()
     {
         QTest::addColumn<double>("seconds");

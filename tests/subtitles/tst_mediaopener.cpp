@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 #include "playback/SubtitleSyncState.h"
+#include "playback/SubtitleTimeIndex.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/MediaOpener.h"
 #include "subtitles/SubtitleLineLoader.h"
@@ -33,6 +34,8 @@ class TestMediaOpener : public QObject
         int dialogShown = 0;
         bool buttonsEnabled = true;
         int paneHeight = 77;
+        std::optional<SubtitleTimeIndex> handedIndex;
+        int trackRowsWhenHanded = -1;
         std::unique_ptr<MediaOpener> opener;
 
         Fixture()
@@ -51,6 +54,10 @@ class TestMediaOpener : public QObject
             hooks.UpdateVideoRect = [this] { calls << QStringLiteral("refit"); };
             hooks.subtitlePaneHeight = [this] { return paneHeight; };
             hooks.setSubtitleButtonsEnabled = [this](bool on) { buttonsEnabled = on; };
+            hooks.adoptTimeIndex = [this](SubtitleTimeIndex &&index) {
+                trackRowsWhenHanded = track.count();
+                handedIndex = std::move(index);
+            };
             hooks.askForMediaFile = [this](const QString &title, const QString &folder, const QString &filter) {
                 ++dialogShown;
                 calls << QStringLiteral("dialog ") + title + u' ' + folder;
@@ -164,6 +171,33 @@ private slots:
         QCOMPARE(f.settings.SubsWindowHeight, 77);
         QCOMPARE(f.settings.LastDir, lastDir);
         QVERIFY(!f.timerSubs.isActive()); // the timer is left as it was
+    }
+
+    // The loading thread indexes the rows it made: the index comes with the rows, after they
+    // reached the track, and is the one a build over the track gives (rows out of time order).
+    void loadedRowsComeWithTheirIndex()
+    {
+        Fixture f;
+        make(QStringLiteral("idx/film.srt"),
+             "1\r\n00:00:05,000 --> 00:00:06,000\r\nLate\r\n\r\n"
+             "2\r\n00:00:01,000 --> 00:00:02,500\r\nEarly\r\n\r\n"
+             "3\r\n00:00:03,000 --> 00:00:04,000\r\nMiddle\r\n\r\n");
+        f.pending = make(QStringLiteral("idx/film.avi"));
+        f.opener->B_OpenClick();
+        QVERIFY(f.waitForLoad());
+        QCOMPARE(f.track.count(), 3);
+        QVERIFY(f.handedIndex.has_value());
+        QCOMPARE(f.trackRowsWhenHanded, 3);
+        SubtitleTimeIndex fresh;
+        fresh.build(f.track);
+        QCOMPARE(f.handedIndex->trackRows(), fresh.trackRows());
+        QCOMPARE(f.handedIndex->entries().size(), fresh.entries().size());
+        for (std::size_t i = 0; i < fresh.entries().size(); ++i) {
+            QCOMPARE(f.handedIndex->entries()[i].row, fresh.entries()[i].row);
+            QCOMPARE(f.handedIndex->entries()[i].startSeconds, fresh.entries()[i].startSeconds);
+            QCOMPARE(f.handedIndex->entries()[i].endSeconds, fresh.entries()[i].endSeconds);
+        }
+        QCOMPARE(f.handedIndex->entries().front().row, 1);
     }
 
     void folderIsNoFilm()

@@ -206,6 +206,9 @@ void Player::createMainWindow(const QStringList &parameters)
     openerHooks.RenderSubtitlePane = [this] { m_synchronizer->RenderSubtitlePane(); };
     openerHooks.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
     openerHooks.UpdateVideoRect = [this] { m_mainForm->UpdateVideoRect(); };
+    openerHooks.adoptTimeIndex = [this](SubtitleTimeIndex &&index) {
+        m_synchronizer->adoptTimeIndex(std::move(index));
+    };
     openerHooks.subtitlePaneHeight = [this] { return m_mainForm->shownSubtitlesHeight(); };
     openerHooks.setSubtitleButtonsEnabled = [this](bool enabled) {
         m_mainForm->ui().B_Previous->setEnabled(enabled);
