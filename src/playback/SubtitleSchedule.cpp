@@ -85,11 +85,7 @@ QStringList subtitleSchedule(const SubtitleTrack &track)
 int printSubtitleSchedule(const QString &file, QIODevice &out, QIODevice &errors,
                           int fallbackCodePage)
 {
-    std::optional<SidecarFile> subtitles;
-    if (const std::optional<SubtitleFormat> format = formatForSubtitleFile(file))
-        subtitles = SidecarFile{file, *format};
-    else
-        subtitles = findSidecar(file);
+    const std::optional<SidecarFile> subtitles = subtitlesNamedBy(file);
     if (!subtitles)
         return 0;
 

@@ -225,3 +225,10 @@ std::optional<SubtitleFormat> formatForSubtitleFile(const QString &path)
     }
     return std::nullopt;
 }
+
+std::optional<SidecarFile> subtitlesNamedBy(const QString &file)
+{
+    if (const std::optional<SubtitleFormat> format = formatForSubtitleFile(file))
+        return SidecarFile{file, *format};
+    return findSidecar(file);
+}

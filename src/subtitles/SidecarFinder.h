@@ -43,3 +43,7 @@ QStringList languageTags(const QString &language);
 // The format of a file named as a subtitle file, by its extension as written (".srt", ".ass",
 // ".ssa", ".sub", ".vtt"; case counts); std::nullopt for any other name.
 std::optional<SubtitleFormat> formatForSubtitleFile(const QString &path);
+
+// The subtitle file a command line names: the file itself when its name is a subtitle file's,
+// else the sidecar of the film it names; std::nullopt when there is none.
+std::optional<SidecarFile> subtitlesNamedBy(const QString &file);

@@ -10,11 +10,7 @@
 int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors,
                        int fallbackCodePage, double framesPerSecond)
 {
-    std::optional<SidecarFile> subtitles;
-    if (const std::optional<SubtitleFormat> format = formatForSubtitleFile(file))
-        subtitles = SidecarFile{file, *format};
-    else
-        subtitles = findSidecar(file);
+    const std::optional<SidecarFile> subtitles = subtitlesNamedBy(file);
     if (!subtitles)
         return 0;
 
