@@ -95,6 +95,8 @@ template<typename... Visitors> struct Overloaded : Visitors...
 {
     using Visitors::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 14 builds the fuzz targets).
+template<typename... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 template<typename Field>
 constexpr bool isNumberField = std::is_integral_v<Field> && !std::is_same_v<Field, bool>;
