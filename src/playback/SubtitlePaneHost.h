@@ -13,8 +13,7 @@ class SubtitlePaneHost
 public:
     virtual ~SubtitlePaneHost() = default;
 
-    // The HTML text that the pane label holds now, and its replacement.
-    virtual QString paneHtml() const = 0;
+    // Replaces the pane label's HTML text.
     virtual void setPaneHtml(const QString &html) = 0;
     // Current height of the subtitle panel in pixels; the pane's font size follows it.
     virtual int paneHeightPx() const = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -123,4 +124,6 @@ private:
     std::vector<std::int32_t> m_dueRows;
     QString m_shownLine1;
     QString m_shownLine2;
+    // The HTML last given to the pane label; empty until the first render.
+    std::optional<QString> m_paneHtml;
 };

@@ -514,11 +514,6 @@ void Player::logPane(const QString &html)
 
 // The synchroniser's view of the windows.
 
-QString Player::paneHtml() const
-{
-    return m_mainForm->ui().L_Subs->html();
-}
-
 void Player::setPaneHtml(const QString &html)
 {
     m_mainForm->ui().L_Subs->setHtml(html);

@@ -103,7 +103,6 @@ public:
     void ResetSubtitleCursor();
 
     // SubtitlePaneHost
-    QString paneHtml() const override;
     void setPaneHtml(const QString &html) override;
     int paneHeightPx() const override;
     bool logoVisible() const override;
