@@ -22,8 +22,8 @@ struct Settings;
 // pane's small HTML text and keeps the list window's selection on the due row that started last
 // when "Animate position" is ticked.
 //
-// The main window owns the state, the track, the settings, the PlayerAvailable flag and
-// TimerSubs, and calls RefreshSubtitle at every TimerSubs tick (every 100 ms) and when the
+// The player (the composition root) owns the state, the track, the settings, the
+// PlayerAvailable flag and TimerSubs, and calls RefreshSubtitle at every TimerSubs tick (every 100 ms) and when the
 // subtitle panel is resized; the opening flow, the transport, the about window and the setup
 // dialog call RenderSubtitlePane and ResetSubtitleCursor. SubtitleNavigator shares the state
 // and the time index. Everything runs on the GUI thread.

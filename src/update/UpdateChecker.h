@@ -10,14 +10,15 @@
 
 #include <functional>
 
-// The update check as the main window runs it. The main window owns one UpdateChecker for the
-// whole run and wires it up once: setTimerSubs (its 100 ms subtitle timer), setShowDialog (fill
-// the message dialog with ShowDialogMessage and show it modally unless it is already visible),
-// setTranslate, and checkEnabledChanged to the setup dialog's B_Check.
+// The update check as the main window runs it. The player (the composition root) owns one
+// UpdateChecker for the whole run and wires it up once: setTimerSubs (its 100 ms subtitle
+// timer), setShowDialog (fill the message dialog with ShowDialogMessage and show it modally
+// unless it is already visible), setTranslate, resultWaiting to ReportUpdateResult, and
+// checkEnabledChanged to the setup dialog's B_Check.
 //
 // CheckForUpdate (B_Check, or start-up after setSilentCheck(true)) starts a TInternetThread.
 // Its outcome arrives as a queued signal, fills UpdateResult and emits resultWaiting, which the
-// main window connects to ReportUpdateResult: that shows the report and makes the checker idle
+// player connects to ReportUpdateResult: that shows the report and makes the checker idle
 // again. One check at a time: B_Check stays disabled from the start of a check until its report.
 //
 // GUI thread only. Destroying the checker stops a running check at once and nothing is

@@ -86,7 +86,6 @@ public:
     MediaControl &media() const;
     SubtitleTrack &track() const { return *m_track; }
     Settings &settings() { return m_settings; }
-    SubtitleSyncState &syncState() { return m_sync; }
 
     // The player's fixed state, named as its handlers know it.
     bool PlayerAvailable = false;
