@@ -23,10 +23,10 @@ struct Settings;
 // when "Animate position" is ticked.
 //
 // The player (the composition root) owns the state, the track, the settings, the
-// PlayerAvailable flag and TimerSubs, and calls RefreshSubtitle at every TimerSubs tick (every 100 ms) and when the
-// subtitle panel is resized; the opening flow, the transport, the about window and the setup
-// dialog call RenderSubtitlePane and ResetSubtitleCursor. SubtitleNavigator shares the state
-// and the time index. Everything runs on the GUI thread.
+// PlayerAvailable flag and TimerSubs, and calls RefreshSubtitle at every TimerSubs tick (every
+// 100 ms) and when the subtitle panel is resized; the opening flow, the transport, the about
+// window and the setup dialog call RenderSubtitlePane and ResetSubtitleCursor.
+// SubtitleNavigator shares the state and the time index. Everything runs on the GUI thread.
 //
 // A tick costs the same whatever the size of the track and wherever the position jumped: the
 // rows are found through a SubtitleTimeIndex, rebuilt (at the next tick that needs it) whenever

@@ -34,7 +34,6 @@ public:
     void setVolume(int volume);
 
 private:
-
     const TransportParts &m_parts;
     PaneGrowth m_growth;
 };
