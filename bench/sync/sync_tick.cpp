@@ -33,7 +33,6 @@ namespace {
 class MemoryPaneHost : public SubtitlePaneHost
 {
 public:
-    QString paneHtml() const override { return m_html; }
     void setPaneHtml(const QString &html) override
     {
         m_html = html;

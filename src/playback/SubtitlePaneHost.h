@@ -4,7 +4,8 @@
 
 // What SubtitleSynchronizer needs from the windows: the subtitle pane label (L_Subs) and its
 // panel (P_Subtitles), the start-up logo (I_Logo) and the subtitle list window (LV_Subs,
-// CB_Animate). The main window implements it over its widgets; tests implement it in memory.
+// CB_Animate). The player implements it over the main window's widgets; tests implement it in
+// memory.
 // Keeping the synchroniser behind this interface lets its whole algorithm run without a window.
 //
 // Called by SubtitleSynchronizer on the GUI thread, from TimerSubs ticks and window events.
@@ -13,8 +14,7 @@ class SubtitlePaneHost
 public:
     virtual ~SubtitlePaneHost() = default;
 
-    // The HTML text that the pane label holds now, and its replacement.
-    virtual QString paneHtml() const = 0;
+    // Replaces the pane label's HTML text.
     virtual void setPaneHtml(const QString &html) = 0;
     // Current height of the subtitle panel in pixels; the pane's font size follows it.
     virtual int paneHeightPx() const = 0;

@@ -27,7 +27,6 @@ class SchedulePane : public SubtitlePaneHost
 public:
     QString html;
 
-    QString paneHtml() const override { return html; }
     void setPaneHtml(const QString &newHtml) override { html = newHtml; }
     int paneHeightPx() const override { return 50; }
     bool logoVisible() const override { return false; }

@@ -12,38 +12,6 @@
 #include <cmath>
 #include <exception>
 
-namespace {
-
-constexpr QLatin1String lineEnd("\r\n");
-
-// The label's text as the lines it holds, each followed by CR LF: a break is CR LF, CR or LF,
-// and a break at the very end adds no empty line. The pane compares in this form so that a
-// label whose text differs only in how its lines end is not rewritten.
-QString asTerminatedLines(const QString &text)
-{
-    QString result;
-    result.reserve(text.size() + 2);
-    qsizetype lineStart = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        result.append(QStringView(text).sliced(lineStart, i - lineStart));
-        result.append(lineEnd);
-        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
-            ++i;
-        lineStart = i + 1;
-    }
-    if (lineStart < size) {
-        result.append(QStringView(text).sliced(lineStart));
-        result.append(lineEnd);
-    }
-    return result;
-}
-
-} // namespace
-
 SubtitleSynchronizer::SubtitleSynchronizer(SubtitleSyncState &state, const SubtitleTrack &track,
                                            SubtitlePaneHost &host, const Settings &settings,
                                            const bool &playerAvailable, QTimer &timerSubs,
@@ -144,9 +112,12 @@ void SubtitleSynchronizer::RenderSubtitlePane()
     const int lineCount = int(m_state.PaneLine1.count(QLatin1String("<br>"))) + 2;
     const QString html = paneHtml(paneFontSize(m_host.paneHeightPx(), lineCount),
                                   m_settings.SubsFont, m_state.PaneLine1, m_state.PaneLine2);
-    // Rewriting an unchanged text would repaint the pane ten times a second for nothing.
-    if (asTerminatedLines(m_host.paneHtml()) != html + lineEnd)
+    // Rewriting an unchanged text would repaint the pane ten times a second for nothing. Only
+    // the synchroniser writes the label, so what it gave last is what the label holds.
+    if (m_paneHtml != html) {
         m_host.setPaneHtml(html);
+        m_paneHtml = html;
+    }
 }
 
 void SubtitleSynchronizer::LoadCurrentSubTimes()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -21,11 +22,11 @@ struct Settings;
 // pane's small HTML text and keeps the list window's selection on the due row that started last
 // when "Animate position" is ticked.
 //
-// The main window owns the state, the track, the settings, the PlayerAvailable flag and
-// TimerSubs, and calls RefreshSubtitle at every TimerSubs tick (every 100 ms) and when the
-// subtitle panel is resized; the opening flow, the transport, the about window and the setup
-// dialog call RenderSubtitlePane and ResetSubtitleCursor. SubtitleNavigator shares the state
-// and the time index. Everything runs on the GUI thread.
+// The player (the composition root) owns the state, the track, the settings, the
+// PlayerAvailable flag and TimerSubs, and calls RefreshSubtitle at every TimerSubs tick (every
+// 100 ms) and when the subtitle panel is resized; the opening flow, the transport, the about
+// window and the setup dialog call RenderSubtitlePane and ResetSubtitleCursor.
+// SubtitleNavigator shares the state and the time index. Everything runs on the GUI thread.
 //
 // A tick costs the same whatever the size of the track and wherever the position jumped: the
 // rows are found through a SubtitleTimeIndex, rebuilt (at the next tick that needs it) whenever
@@ -128,4 +129,6 @@ private:
     std::vector<std::int32_t> m_dueRows;
     QString m_shownLine1;
     QString m_shownLine2;
+    // The HTML last given to the pane label; empty until the first render.
+    std::optional<QString> m_paneHtml;
 };

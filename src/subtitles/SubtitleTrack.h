@@ -59,7 +59,6 @@ public:
 
     // Column captions as the list window shows them (translated by the list window).
     void setColumnCaptions(const QStringList &captions);
-    QStringList columnCaptions() const { return m_captions; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

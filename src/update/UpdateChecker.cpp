@@ -94,6 +94,12 @@ void UpdateChecker::ReportUpdateResult()
     if (m_updateResult.isEmpty())
         return;
     const QPointer<QTimer> timerSubs = m_timerSubs;
+    if (timerSubs && !timerSubs->isActive()) {
+        // Someone holds the subtitles still (a cursor move pumping messages, or the exit): a
+        // modal report must not open inside that, so it waits for the timer to run again.
+        QTimer::singleShot(timerSubs->interval(), this, &UpdateChecker::ReportUpdateResult);
+        return;
+    }
     if (timerSubs)
         timerSubs->stop();
 

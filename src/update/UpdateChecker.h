@@ -10,15 +10,16 @@
 
 #include <functional>
 
-// The update check as the main window runs it. The main window owns one UpdateChecker for the
-// whole run and wires it up once: setTimerSubs (its 100 ms subtitle timer), setShowDialog (fill
-// the message dialog with ShowDialogMessage and show it modally unless it is already visible),
-// setTranslate, and checkEnabledChanged to the setup dialog's B_Check.
+// The update check as the main window runs it. The player (the composition root) owns one
+// UpdateChecker for the whole run and wires it up once: setTimerSubs (its 100 ms subtitle
+// timer), setShowDialog (fill the message dialog with ShowDialogMessage and show it modally
+// unless it is already visible), setTranslate, resultWaiting to ReportUpdateResult, and
+// checkEnabledChanged to the setup dialog's B_Check.
 //
 // CheckForUpdate (B_Check, or start-up after setSilentCheck(true)) starts a TInternetThread.
-// Its outcome arrives as a queued signal and waits in UpdateResult until the next TimerSubs
-// tick calls ReportUpdateResult, which shows the report and makes the checker idle again.
-// One check at a time: B_Check stays disabled from the start of a check until its report.
+// Its outcome arrives as a queued signal, fills UpdateResult and emits resultWaiting, which the
+// player connects to ReportUpdateResult: that shows the report and makes the checker idle
+// again. One check at a time: B_Check stays disabled from the start of a check until its report.
 //
 // GUI thread only. Destroying the checker stops a running check at once and nothing is
 // delivered afterwards; a result that is already queued is dropped with it.
@@ -59,7 +60,8 @@ public:
     bool checkEnabled() const { return m_checkEnabled; }
 
     void CheckForUpdate();
-    // One step of each TimerSubs tick; does nothing unless a result waits.
+    // Shows the waiting result once; does nothing unless a result waits. While TimerSubs is
+    // stopped by someone else the report is put off until it runs again.
     void ReportUpdateResult();
 
 signals:

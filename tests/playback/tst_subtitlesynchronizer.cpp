@@ -256,33 +256,29 @@ private slots:
         QCOMPARE(rig.host.selectedRow, 1);
     }
 
-    // The label is compared as lines each ending in CR LF; only a real change is written.
+    // The pane is written when what it should show changes, never again for a steady subtitle.
     void labelWrittenOnlyWhenChanged_data()
     {
-        QTest::addColumn<QString>("labelBefore");
+        QTest::addColumn<QList<double>>("positions");
         QTest::addColumn<int>("writes");
-        const QString html = Rig({}).htmlFor("A", " ");
-        QTest::newRow("empty label") << QString() << 1;
-        QTest::newRow("same text") << html << 0;
-        QTest::newRow("same text with CR LF") << html + "\r\n" << 0;
-        QTest::newRow("same text with LF") << html + "\n" << 0;
-        QTest::newRow("same text with CR") << html + "\r" << 0;
-        QTest::newRow("trailing empty line") << html + "\r\n\r\n" << 1;
-        QTest::newRow("split over two lines") << html.left(10) + "\r\n" + html.mid(10) << 1;
-        QTest::newRow("other text") << QStringLiteral("<P>x</P>") << 1;
+        QTest::newRow("one tick") << QList<double>{1.5} << 1;
+        QTest::newRow("steady subtitle") << QList<double>{1.5, 1.6, 1.7, 1.8} << 1;
+        QTest::newRow("subtitle, gap, subtitle") << QList<double>{1.5, 2.5, 2.6, 3.5, 3.6} << 3;
     }
     void labelWrittenOnlyWhenChanged()
     {
-        QFETCH(QString, labelBefore);
+        QFETCH(QList<double>, positions);
         QFETCH(int, writes);
         Rig rig(twoRows);
-        rig.host.html = labelBefore;
-        rig.tickAt(1.5);
+        for (double position : positions)
+            rig.tickAt(position);
         QCOMPARE(rig.host.htmlWrites, writes);
-        // A steady subtitle never writes again.
-        rig.tickAt(1.6);
-        rig.tickAt(1.7);
-        QCOMPARE(rig.host.htmlWrites, writes);
+
+        // A taller pane changes the font size of the same lines: written once more.
+        rig.host.heightPx = 200;
+        rig.tickAt(positions.back());
+        rig.tickAt(positions.back());
+        QCOMPARE(rig.host.htmlWrites, writes + 1);
     }
 
     void listSelectionFollows_data()

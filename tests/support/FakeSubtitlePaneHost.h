@@ -43,7 +43,6 @@ public:
     // Runs inside every selection move, as the list window's selection handler would.
     std::function<void(int row)> onSelect;
 
-    QString paneHtml() const override { return html; }
     void setPaneHtml(const QString &newHtml) override
     {
         html = newHtml;

@@ -37,16 +37,16 @@ ScriptedHttpServer::Answer silentAnswer()
     return answer;
 }
 
-// The main window's side of the wiring: TimerSubs drives ReportUpdateResult, the dialog hook
-// records what it was asked to show.
+// The main window's side of the wiring: resultWaiting drives ReportUpdateResult, TimerSubs runs,
+// the dialog hook records what it was asked to show.
 struct Window
 {
     explicit Window(const QString &url)
         : checker(std::make_unique<UpdateChecker>(url, TInternetThread::Limits()))
     {
         timerSubs.setInterval(20);
-        QObject::connect(
-            &timerSubs, &QTimer::timeout, checker.get(), &UpdateChecker::ReportUpdateResult);
+        QObject::connect(checker.get(), &UpdateChecker::resultWaiting, checker.get(),
+            &UpdateChecker::ReportUpdateResult);
         timerSubs.start();
         checker->setTimerSubs(&timerSubs);
         checker->setConnectionQuery([] { return true; });
@@ -182,6 +182,32 @@ private slots:
         checker.ReportUpdateResult();
         QCOMPARE(shown, 1);
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    // A result that arrives while someone else holds TimerSubs still is reported once the timer
+    // runs again, not inside the hold.
+    void reportWaitsWhileTheTimerIsHeld()
+    {
+        ScriptedHttpServer server;
+        QVERIFY(server.listen());
+        server.setAnswer(versionPath.toLatin1(), ScriptedHttpServer::body("1.2.0.0"));
+        Window window(server.url(versionPath));
+        QSignalSpy waiting(window.checker.get(), &UpdateChecker::resultWaiting);
+        window.timerSubs.stop();
+
+        window.checker->CheckForUpdate();
+        QVERIFY(waiting.wait(20000));
+        QTest::qWait(100);
+        QCOMPARE(window.shown.size(), 0);
+        QVERIFY(!window.timerSubs.isActive());
+        QVERIFY(!window.checker->checkEnabled());
+
+        window.timerSubs.start();
+        QTRY_COMPARE(window.shown.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(window.shown.size(), 1);
+        QVERIFY(window.timerSubs.isActive());
+        QVERIFY(window.checker->checkEnabled());
     }
 
     void oneCheckAtATime()

@@ -184,6 +184,8 @@ void Player::createMainWindow(const QStringList &parameters)
     m_updateChecker = new UpdateChecker();
     m_updateChecker->setTranslate([](const QString &text) { return Translate(text); });
     m_updateChecker->setTimerSubs(&TimerSubs);
+    connect(m_updateChecker, &UpdateChecker::resultWaiting, m_updateChecker,
+        &UpdateChecker::ReportUpdateResult);
 
     m_mainForm->setWindowTitle(applicationTitle());
     setProgramFolder(m_options.programFolder);
@@ -455,7 +457,6 @@ void Player::TimerSubsTimer()
     m_synchronizer->RefreshSubtitle();
     if (PlayerAvailable)
         m_transport->manualScanStep();
-    m_updateChecker->ReportUpdateResult();
 }
 
 void Player::RefreshSubtitle()
@@ -515,11 +516,6 @@ void Player::logPane(const QString &html)
 }
 
 // The synchroniser's view of the windows.
-
-QString Player::paneHtml() const
-{
-    return m_mainForm->ui().L_Subs->html();
-}
 
 void Player::setPaneHtml(const QString &html)
 {

@@ -86,7 +86,6 @@ public:
     MediaControl &media() const;
     SubtitleTrack &track() const { return *m_track; }
     Settings &settings() { return m_settings; }
-    SubtitleSyncState &syncState() { return m_sync; }
 
     // The player's fixed state, named as its handlers know it.
     bool PlayerAvailable = false;
@@ -103,7 +102,6 @@ public:
     void ResetSubtitleCursor();
 
     // SubtitlePaneHost
-    QString paneHtml() const override;
     void setPaneHtml(const QString &html) override;
     int paneHeightPx() const override;
     bool logoVisible() const override;

@@ -40,28 +40,23 @@ void MediaStateHandler::MPOpenStateChange(int NewState)
         ui.VR_ProgressBar->setEnabled(maximumTenths > UnknownDurationTenths);
     }
 
-    setUpVolume();
+    setVolume(m_parts.settings.Volume);
     m_parts.TimerPosition.start();
 }
 
-void MediaStateHandler::setUpVolume()
+void MediaStateHandler::setVolume(int volume)
 {
-    // Every move of the bar stores and sends the volume (VR_VolumeChange). Going through 0 and
-    // 1 makes at least one of the moves a change, so the control gets the stored volume even
-    // when the bar shows it already.
-    Settings &settings = m_parts.settings;
-    const int storedVolume = settings.Volume;
+    // A move of the bar stores and sends the volume itself (VR_VolumeChange), and tells the
+    // desktop; a bar that shows the volume already does not move, so the volume is stored and
+    // sent here: the control gets it at every opening.
     QSlider *bar = m_parts.form.ui().VR_Volume;
-    try {
-        bar->setValue(0);
-        bar->setValue(1);
-        bar->setValue(storedVolume);
-    } catch (...) {
-        // The moves through 0 and 1 have been stored on their way; a control that refused a
-        // volume must not cost the user the saved one.
-        settings.Volume = storedVolume;
-        throw;
-    }
+    const int before = bar->value();
+    bar->setValue(volume);
+    if (bar->value() != before)
+        return;
+    m_parts.settings.Volume = before;
+    if (m_parts.PlayerAvailable && m_parts.MP.openState() == MediaControl::MediaOpen)
+        m_parts.MP.setVolume(before);
 }
 
 void MediaStateHandler::MPPlayStateChange(int NewState)

@@ -29,9 +29,11 @@ public:
     // The pane's opening animation at the end of the logo.
     PaneGrowth &paneGrowth() { return m_growth; }
 
-private:
-    void setUpVolume();
+    // Puts the volume bar at volume and sends it to the control when a film is open, also when
+    // the bar shows it already; the stored volume follows the bar.
+    void setVolume(int volume);
 
+private:
     const TransportParts &m_parts;
     PaneGrowth m_growth;
 };

@@ -24,7 +24,6 @@ TransportController::TransportController(TransportParts parts, QObject *parent)
     const MainFormUi &ui = m_parts.form.ui();
     MediaControl *mp = &m_parts.MP;
     connect(mp, &MediaControl::click, this, &TransportController::MPClick);
-    connect(mp, &MediaControl::doubleClick, this, &TransportController::MPDoubleClick);
     connect(mp, &MediaControl::openStateChange, this, [this](int state) {
         // A film that is not open has no position: while the next one opens, the subtitle pane
         // must not judge its rows by where the previous film was.
@@ -110,11 +109,6 @@ void TransportController::MPClick()
         mp.play();
     if (m_parts.UpdateVideoRect)
         m_parts.UpdateVideoRect();
-}
-
-void TransportController::MPDoubleClick()
-{
-    // A double click on the picture does nothing; its clicks have done their part.
 }
 
 TransportController::ScanButton TransportController::rewind()

@@ -46,7 +46,6 @@ public slots:
     void B_PauseClick();
     void B_StopClick();
     void MPClick();
-    void MPDoubleClick();
     void B_PreviousFMouseDown();
     void B_PreviousFMouseUp();
     void B_NextFMouseDown();

@@ -105,11 +105,11 @@ private slots:
         QTest::addColumn<int>("storedVolume");
         QTest::addColumn<int>("barBefore");
         QTest::addColumn<QList<int>>("sent");
-        QTest::newRow("33, bar at 33 already") << 33 << 33 << QList<int>{0, 1, 33};
-        QTest::newRow("33, bar at 80") << 33 << 80 << QList<int>{0, 1, 33};
-        QTest::newRow("0, bar at 0 already") << 0 << 0 << QList<int>{1, 0};
-        QTest::newRow("1, bar at 1 already") << 1 << 1 << QList<int>{0, 1};
-        QTest::newRow("100, bar at 100 already") << 100 << 100 << QList<int>{0, 1, 100};
+        QTest::newRow("33, bar at 33 already") << 33 << 33 << QList<int>{33};
+        QTest::newRow("33, bar at 80") << 33 << 80 << QList<int>{33};
+        QTest::newRow("0, bar at 0 already") << 0 << 0 << QList<int>{0};
+        QTest::newRow("1, bar at 1 already") << 1 << 1 << QList<int>{1};
+        QTest::newRow("100, bar at 100 already") << 100 << 100 << QList<int>{100};
     }
     void storedVolumeAtEveryOpening()
     {
