@@ -28,13 +28,6 @@ bool isCanonicalTime(QStringView time)
     return true;
 }
 
-qsizetype skipSpaces(QStringView text, qsizetype at)
-{
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
-        ++at;
-    return at;
-}
-
 bool readSubRipTimeLine(const QString &line, CueTimes &times)
 {
     const QStringView view(line);

@@ -39,13 +39,6 @@ bool isWellFormedTimeLine(QStringView line)
            && isCentisecondTime(line.sliced(EndPosition, TimeLength));
 }
 
-qsizetype skipSpaces(QStringView text, qsizetype at)
-{
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
-        ++at;
-    return at;
-}
-
 // A time with an optional minus sign; a negative time is 0. Returns where it ends, or -1.
 qsizetype readSignedTime(QStringView line, qsizetype at, qint64 &milliseconds)
 {

@@ -170,3 +170,10 @@ std::optional<ClockTime> readClockTime(QStringView text, const ClockTimeForm &fo
     }
     return ClockTime{((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction, at};
 }
+
+qsizetype skipSpaces(QStringView text, qsizetype at)
+{
+    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+        ++at;
+    return at;
+}

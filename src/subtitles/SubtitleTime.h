@@ -46,3 +46,7 @@ struct ClockTime
 // digits read as a fraction of a second (",5" is 500 ms; further digits are passed over).
 // std::nullopt when the text does not start with such a time.
 std::optional<ClockTime> readClockTime(QStringView text, const ClockTimeForm &form = {});
+
+// The first position from at on that is not a space or a tab (the text's size at the end): time
+// lines put either between their parts.
+qsizetype skipSpaces(QStringView text, qsizetype at);

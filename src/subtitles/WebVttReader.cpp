@@ -7,13 +7,6 @@ namespace {
 
 constexpr ClockTimeForm VttTime{true, u".,"};
 
-qsizetype skipSpaces(QStringView text, qsizetype at)
-{
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
-        ++at;
-    return at;
-}
-
 bool readVttTimeLine(const QString &line, CueTimes &times)
 {
     const QStringView view(line);
