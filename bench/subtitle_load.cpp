@@ -18,11 +18,11 @@
 //                                        that whole time, and the rows. --build-on-tick: the
 //                                        first tick builds the time index instead of the loader
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "playback/SubtitleSyncState.h"
 #include "playback/SubtitleSynchronizer.h"
 #include "playback/SubtitleTimeIndex.h"
-#include "subtitles/MediaOpener.h"
+#include "playback/MediaOpener.h"
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLoading.h"
 #include "subtitles/SubtitleTrack.h"

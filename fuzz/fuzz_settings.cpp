@@ -1,8 +1,8 @@
 // A settings file as it may be found on disk, read the way the player reads it at start: every
 // value it takes must be within its sane range.
-#include "app/JsonSettingsStore.h"
-#include "app/Settings.h"
-#include "app/SettingsPersistence.h"
+#include "core/JsonSettingsStore.h"
+#include "core/Settings.h"
+#include "core/SettingsPersistence.h"
 #include "FakeMainWindowPlacement.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 // Also prints the one-off cost of building the index (at the first tick after a load) and the
 // cost of a resynchronisation after a click on the position bar, at up to 1,000,000 rows.
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "playback/MediaControl.h"
 #include "playback/SubtitleNavigator.h"
 #include "playback/SubtitlePaneHost.h"

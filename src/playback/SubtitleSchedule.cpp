@@ -1,6 +1,6 @@
 #include "playback/SubtitleSchedule.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "playback/SubtitlePaneHost.h"
 #include "playback/SubtitleSynchronizer.h"
 #include "subtitles/SidecarFinder.h"

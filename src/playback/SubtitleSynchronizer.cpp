@@ -1,7 +1,7 @@
 #include "playback/SubtitleSynchronizer.h"
 
-#include "app/ProgramVersion.h"
-#include "app/Settings.h"
+#include "core/ProgramVersion.h"
+#include "core/Settings.h"
 #include "playback/SubtitlePaneHost.h"
 #include "playback/SubtitleTimerPause.h"
 #include "subtitles/SubtitleTime.h"

@@ -1,6 +1,6 @@
 #include "update/UpdateChecker.h"
 
-#include "app/ProgramVersion.h"
+#include "core/ProgramVersion.h"
 #include "update/InternetConnection.h"
 #include "update/MakerServer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainWindowPlacement.h"
+#include "core/MainWindowPlacement.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 
 #include "app/ui/MainForm.h"
 
-#include "app/KeyMap.h"
+#include "core/KeyMap.h"
 #include "app/ui/MainFormSplitter.h"
 #include "widgets/ui/GradientPanel.h"
 

@@ -3,7 +3,7 @@
 #include "app/ui/MainForm.h"
 
 #include "app/ui/MainFormSplitter.h"
-#include "app/ui/Pictures.h"
+#include "core/ui/Pictures.h"
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainWindowPlacement.h"
-#include "app/Settings.h"
+#include "core/MainWindowPlacement.h"
+#include "core/Settings.h"
 #include "playback/SubtitlePaneHost.h"
 #include "playback/TransportFlags.h"
 #include "playback/SubtitleSyncState.h"

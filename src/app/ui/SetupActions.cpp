@@ -1,6 +1,6 @@
 #include "app/ui/SetupActions.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/ui/HintSwitch.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SetupForm.h"

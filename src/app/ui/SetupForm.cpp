@@ -1,6 +1,6 @@
 #include "app/ui/SetupForm.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "translation/Translate.h"
 #include "translation/Translator.h"
 #include "widgets/ui/ColorPalettePicker.h"

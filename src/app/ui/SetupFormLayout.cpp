@@ -2,7 +2,7 @@
 
 #include "app/ui/SetupForm.h"
 
-#include "app/ui/Pictures.h"
+#include "core/ui/Pictures.h"
 #include "app/ui/SetupPictures.h"
 #include "widgets/ui/ColorPalettePicker.h"
 #include "widgets/ui/GradientPanel.h"

@@ -1,6 +1,6 @@
 #include "app/ui/SetupPictures.h"
 
-#include "app/ui/Pictures.h"
+#include "core/ui/Pictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "dialogs/ui/AboutForm.h"
 
-#include "app/ProgramVersion.h"
+#include "core/ProgramVersion.h"
 #include "dialogs/DonationLink.h"
 #include "dialogs/ui/AboutPictures.h"
 #include "dialogs/ui/CaptionLabel.h"

@@ -1,6 +1,6 @@
 #include "dialogs/ui/AboutPictures.h"
 
-#include "app/ui/Pictures.h"
+#include "core/ui/Pictures.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "dialogs/ui/InfoAction.h"
 
-#include "app/ProgramVersion.h"
+#include "core/ProgramVersion.h"
 #include "playback/MediaControl.h"
 #include "playback/SubtitleSynchronizer.h"
 

@@ -1,6 +1,6 @@
 #include "listwindow/ui/SubsForm.h"
 
-#include "app/ui/TevoroApplication.h"
+#include "core/ui/TevoroApplication.h"
 #include "subtitles/SubtitleTrack.h"
 #include "widgets/ui/GradientPanel.h"
 

@@ -1,6 +1,6 @@
 #include "playback/ui/TransportController.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/ui/MainForm.h"
 #include "playback/MediaControl.h"
 #include "playback/SubtitleNavigator.h"

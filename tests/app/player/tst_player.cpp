@@ -6,7 +6,7 @@
 #include "app/ui/MainFormUi.h"
 #include "app/ui/Player.h"
 #include "app/ui/SetupForm.h"
-#include "app/ui/TevoroApplication.h"
+#include "core/ui/TevoroApplication.h"
 #include "dialogs/ui/DialogForm.h"
 #include "listwindow/ui/SubsForm.h"
 #include "playback/MediaControl.h"

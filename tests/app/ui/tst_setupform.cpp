@@ -3,7 +3,7 @@
 // cancelling and saving a language, the font and colour pickers with their preview, what SAVE
 // and CANCEL store, and ApplySettings with the help-hint switch.
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"

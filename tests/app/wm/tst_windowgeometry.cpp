@@ -4,7 +4,7 @@
 
 #include "app/ui/MainForm.h"
 #include "app/ui/Player.h"
-#include "app/ui/TevoroApplication.h"
+#include "core/ui/TevoroApplication.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "FakeSubtitlePaneHost.h"
 #include "ScriptedMediaControl.h"
 
-#include "app/ProgramVersion.h"
-#include "app/Settings.h"
+#include "core/ProgramVersion.h"
+#include "core/Settings.h"
 #include "playback/SubtitleSynchronizer.h"
 #include "subtitles/SubtitleTrack.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/TevoroApplication.h"
+#include "core/ui/TevoroApplication.h"
 #include "listwindow/ui/SubsForm.h"
 #include "subtitles/SubtitleTrack.h"
 #include "widgets/ui/GradientPanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "app/ui/MainForm.h"
 #include "playback/SubtitleNavigator.h"
 #include "playback/SubtitleSyncState.h"

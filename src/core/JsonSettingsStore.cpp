@@ -1,4 +1,4 @@
-#include "app/JsonSettingsStore.h"
+#include "core/JsonSettingsStore.h"
 
 #include <QDir>
 #include <QFile>

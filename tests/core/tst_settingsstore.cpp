@@ -1,8 +1,8 @@
 #include "FakeMainWindowPlacement.h"
 
-#include "app/JsonSettingsStore.h"
-#include "app/Settings.h"
-#include "app/SettingsPersistence.h"
+#include "core/JsonSettingsStore.h"
+#include "core/Settings.h"
+#include "core/SettingsPersistence.h"
 
 #include <QDir>
 #include <QFile>

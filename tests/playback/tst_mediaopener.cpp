@@ -1,8 +1,8 @@
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "playback/SubtitleSyncState.h"
 #include "playback/SubtitleTimeIndex.h"
 #include "subtitles/SubtitleTrack.h"
-#include "subtitles/MediaOpener.h"
+#include "playback/MediaOpener.h"
 #include "subtitles/SubtitleLineLoader.h"
 
 #include "ScriptedMediaControl.h"

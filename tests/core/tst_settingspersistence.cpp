@@ -1,9 +1,9 @@
 #include "FakeMainWindowPlacement.h"
 
-#include "app/JsonSettingsStore.h"
-#include "app/MemorySettingsStore.h"
-#include "app/Settings.h"
-#include "app/SettingsPersistence.h"
+#include "core/JsonSettingsStore.h"
+#include "core/MemorySettingsStore.h"
+#include "core/Settings.h"
+#include "core/SettingsPersistence.h"
 
 #include <QFile>
 #include <QJsonDocument>

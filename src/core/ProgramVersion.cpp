@@ -1,4 +1,4 @@
-#include "app/ProgramVersion.h"
+#include "core/ProgramVersion.h"
 
 QString ProgramVersion(int form)
 {

@@ -1,6 +1,6 @@
-#include "subtitles/MediaOpener.h"
+#include "playback/MediaOpener.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "playback/MediaControl.h"
 #include "playback/SubtitleSyncState.h"
 #include "playback/SubtitleTimeIndex.h"

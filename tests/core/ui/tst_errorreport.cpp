@@ -1,4 +1,4 @@
-#include "app/ui/TevoroApplication.h"
+#include "core/ui/TevoroApplication.h"
 #include "playback/MediaControl.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "app/SettingsPersistence.h"
+#include "core/SettingsPersistence.h"
 
-#include "app/MainWindowPlacement.h"
-#include "app/Settings.h"
-#include "app/SettingsStore.h"
+#include "core/MainWindowPlacement.h"
+#include "core/Settings.h"
+#include "core/SettingsStore.h"
 
 #include <QLatin1String>
 

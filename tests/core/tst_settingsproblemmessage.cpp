@@ -1,4 +1,4 @@
-#include "app/SettingsProblemMessage.h"
+#include "core/SettingsProblemMessage.h"
 
 #include <QTest>
 

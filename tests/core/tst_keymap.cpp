@@ -1,4 +1,4 @@
-#include "app/KeyMap.h"
+#include "core/KeyMap.h"
 
 #include <QTest>
 

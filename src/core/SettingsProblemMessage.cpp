@@ -1,4 +1,4 @@
-#include "app/SettingsProblemMessage.h"
+#include "core/SettingsProblemMessage.h"
 
 QString settingsProblemMessage(
     const SettingsProblem &problem, const std::function<QString(const QString &)> &translate)

@@ -1,4 +1,4 @@
-#include "app/MemorySettingsStore.h"
+#include "core/MemorySettingsStore.h"
 
 bool MemorySettingsStore::open(bool forWriting)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JsonSettingsStore.h"
+#include "core/JsonSettingsStore.h"
 
 #include <QString>
 
