@@ -21,11 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString next = ResolveRedirect(location, root, dir);
     (void)ResolveRedirect(location, RedirectRoot(next), RedirectDir(next, RedirectRoot(next)));
 
-    const auto identity = [](const QString &s) { return s; };
     const QStringList lines = SplitResultLines(body);
     for (bool silent : {false, true}) {
-        const UpdateReport report = MakeUpdateReport(lines, silent, identity,
-                                                     QStringLiteral("http://www.example.test"),
+        const UpdateReport report = MakeUpdateReport(lines, silent, QStringLiteral("http://www.example.test"),
                                                      QStringLiteral("1.1.0.4"));
         // The server's text may only ever show as text.
         if (report.html.contains(QStringLiteral("<script"), Qt::CaseInsensitive))

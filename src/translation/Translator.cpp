@@ -27,8 +27,9 @@ bool nameMatches(const QObject *object, QStringView name)
 
 } // namespace
 
-Translator::Translator(Settings &settings)
-    : m_settings(settings)
+Translator::Translator(Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
 {
 }
 
@@ -289,6 +290,5 @@ void Translator::SetLanguage(const QString &name)
     const QString languageHint = Translate(QStringLiteral("Language"));
     if (QObject *flag = findComponent(mainWindow, u"Img_Lang"))
         writeStringProperty(flag, u"toolTip", languageHint);
-    if (m_languageApplied)
-        m_languageApplied(name);
+    emit languageApplied(name);
 }

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <functional>
 #include <optional>
 
 // Applies the current language file to the player's windows and fills the program's message
@@ -30,14 +29,15 @@
 //
 // The translator reads Language and CharPage from the Settings record and writes them; the
 // language files lie in LanguageFolder (Translate.h). A file is read by its full path; the
-// process's current directory is never changed.
-class Translator
+// process's current directory is never changed. The composition root owns it; what lies outside
+// the language files follows its languageApplied signal.
+class Translator : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit Translator(Settings &settings);
-    virtual ~Translator();
-    Translator(const Translator &) = delete;
-    Translator &operator=(const Translator &) = delete;
+    explicit Translator(Settings &settings, QObject *parent = nullptr);
+    ~Translator() override;
 
     // The application's windows, searched by name. Without a list the subclass's own rule holds
     // (WidgetTranslator: every top-level widget). Windows destroyed later are dropped.
@@ -49,9 +49,10 @@ public:
     // exists, then the hint of Img_Lang. CharPage comes from the caption of the main window's
     // hidden label ChrSet; without that label CharPage stays as it was.
     void SetLanguage(const QString &name);
-    // Called at the end of every SetLanguage with the language's name, for what lies outside the
-    // language files (Qt's own texts).
-    void setLanguageApplied(std::function<void(const QString &)> hook) { m_languageApplied = std::move(hook); }
+
+    // The current language's name and font character set, as the Settings record holds them.
+    const QString &language() const { return m_settings.Language; }
+    int charPage() const { return m_settings.CharPage; }
 
     // Fills the message table and applies every property line that mentions MainForm, to
     // whichever window its first name finds, with its names and value untrimmed.
@@ -81,6 +82,11 @@ public:
     QStringList unresolvedLines() const;
     void clearUnresolvedLines();
 
+signals:
+    // Emitted at the end of every SetLanguage with the language's name, for what lies outside
+    // the language files (Qt's own texts).
+    void languageApplied(const QString &name);
+
 protected:
     enum class Outcome { NotHandled, Applied, Unresolved };
 
@@ -109,5 +115,4 @@ private:
     QList<QPointer<QObject>> m_windows;
     bool m_windowsGiven = false;
     QStringList m_unresolved;
-    std::function<void(const QString &)> m_languageApplied;
 };

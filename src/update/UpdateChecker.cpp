@@ -16,8 +16,6 @@ UpdateChecker::UpdateChecker(
     : QObject(parent)
     , m_versionUrl(versionUrl)
     , m_limits(limits)
-    , m_translate([](const QString &text) { return text; })
-    , m_connected(InternetConnected)
 {
 }
 
@@ -39,24 +37,6 @@ QString UpdateChecker::VersionFileUrl()
         + QLatin1String(UpdateApplicationName) + QStringLiteral(".txt");
 }
 
-void UpdateChecker::setTranslate(TranslateFunction translate)
-{
-    if (translate)
-        m_translate = std::move(translate);
-    else
-        m_translate = [](const QString &text) { return text; };
-}
-
-void UpdateChecker::setShowDialog(ShowDialogFunction showDialog)
-{
-    m_showDialog = std::move(showDialog);
-}
-
-void UpdateChecker::setConnectionQuery(ConnectionQuery connected)
-{
-    m_connected = std::move(connected);
-}
-
 void UpdateChecker::setTimerSubs(QTimer *timerSubs)
 {
     m_timerSubs = timerSubs;
@@ -68,7 +48,8 @@ void UpdateChecker::CheckForUpdate()
     // and a second worker would only race the first.
     if (!m_checkEnabled)
         return;
-    if (m_connected && !m_connected()) {
+    const bool connected = m_connectedOverride ? *m_connectedOverride : InternetConnected();
+    if (!connected) {
         m_silentCheck = false;
         return;
     }
@@ -106,11 +87,11 @@ void UpdateChecker::ReportUpdateResult()
     // Taken before the dialog opens, so nothing inside its event loop can report it twice.
     const QStringList lines = std::exchange(m_updateResult, QStringList());
     const UpdateReport report = MakeUpdateReport(
-        lines, m_silentCheck, m_translate, QLatin1String(MakerServer), ProgramVersion(0));
-    if (report.showDialog && m_showDialog) {
+        lines, m_silentCheck, QLatin1String(MakerServer), ProgramVersion(0));
+    if (report.showDialog) {
         // The program may end while the dialog is open.
         const QPointer<UpdateChecker> alive(this);
-        m_showDialog(report.html, report.kind);
+        emit dialogRequested(report.html, report.kind);
         if (!alive)
             return;
     }

@@ -8,13 +8,13 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
+#include <optional>
 
 // The update check as the main window runs it. The player (the composition root) owns one
 // UpdateChecker for the whole run and wires it up once: setTimerSubs (its 100 ms subtitle
-// timer), setShowDialog (fill the message dialog with ShowDialogMessage and show it modally
-// unless it is already visible), setTranslate, resultWaiting to ReportUpdateResult, and
-// checkEnabledChanged to the setup dialog's B_Check.
+// timer), dialogRequested to the message dialog's modal showing, resultWaiting to
+// ReportUpdateResult, and checkEnabledChanged to the setup dialog's B_Check. The report's texts
+// are in the current language (Translate).
 //
 // CheckForUpdate (B_Check, or start-up after setSilentCheck(true)) starts a TInternetThread.
 // Its outcome arrives as a queued signal, fills UpdateResult and emits resultWaiting, which the
@@ -28,9 +28,6 @@ class UpdateChecker : public QObject
     Q_OBJECT
 
 public:
-    using ShowDialogFunction = std::function<void(const QString &html, int kind)>;
-    using ConnectionQuery = std::function<bool()>;
-
     explicit UpdateChecker(QObject *parent = nullptr);
     // Fetches versionUrl instead of the maker's version file, within the given limits; for
     // tests, which run their own server.
@@ -41,11 +38,9 @@ public:
     // MakerServer + "/version/TevoroPlayer.txt".
     static QString VersionFileUrl();
 
-    void setTranslate(TranslateFunction translate);
-    // Called with the report's HTML and picture kind; returns when the dialog has closed.
-    void setShowDialog(ShowDialogFunction showDialog);
-    // Replaces InternetConnected().
-    void setConnectionQuery(ConnectionQuery connected);
+    // The answer to "is the machine connected?" in place of the system's (InternetConnected());
+    // std::nullopt asks the system again. For tests, whose machine may say either.
+    void setConnectionOverride(std::optional<bool> connected) { m_connectedOverride = connected; }
     // Stopped while the report's dialog is open and started again after it.
     void setTimerSubs(QTimer *timerSubs);
 
@@ -65,6 +60,9 @@ public:
     void ReportUpdateResult();
 
 signals:
+    // The report's HTML and picture kind for the message dialog; a direct connection returns
+    // when the dialog has closed. Without a connection the report is dropped.
+    void dialogRequested(const QString &html, int kind);
     void checkEnabledChanged(bool enabled);
     // UpdateResult has just been filled.
     void resultWaiting();
@@ -75,9 +73,7 @@ private:
 
     const QString m_versionUrl;
     const TInternetThread::Limits m_limits;
-    TranslateFunction m_translate;
-    ShowDialogFunction m_showDialog;
-    ConnectionQuery m_connected;
+    std::optional<bool> m_connectedOverride;
     QPointer<QTimer> m_timerSubs;
     QStringList m_updateResult;
     bool m_silentCheck = false;

@@ -1,5 +1,7 @@
 #include "update/UpdateReport.h"
 
+#include "translation/Translate.h"
+
 namespace {
 
 // Trims spaces and control characters (codes 0 to 32) from both ends.
@@ -57,7 +59,7 @@ QStringList SplitResultLines(const QString &text)
 }
 
 UpdateReport MakeUpdateReport(const QStringList &updateResult, bool silentCheck,
-    const TranslateFunction &translate, const QString &makerServer, const QString &ownVersion)
+    const QString &makerServer, const QString &ownVersion)
 {
     UpdateReport report;
     if (updateResult.isEmpty())
@@ -69,19 +71,19 @@ UpdateReport MakeUpdateReport(const QStringList &updateResult, bool silentCheck,
         report.kind = UpdateReport::ErrorKind;
         report.showDialog = !silentCheck;
         if (report.showDialog && line1.startsWith(QLatin1String(HostNotFoundResult)))
-            report.html = translate(
+            report.html = Translate(
                 QStringLiteral("The update server could not be reached: its name was not found."));
         else if (report.showDialog)
-            report.html = translate(QStringLiteral("Unable to connect to QVX server."))
+            report.html = Translate(QStringLiteral("Unable to connect to QVX server."))
                 + QStringLiteral("<BR><BR>")
-                + translate(QStringLiteral("Please, check Internet connection."));
+                + Translate(QStringLiteral("Please, check Internet connection."));
         return report;
     }
 
     if (trimmedText(line1) == trimmedText(ownVersion)) {
         report.showDialog = !silentCheck;
         if (report.showDialog)
-            report.html = translate(QStringLiteral("No update available."));
+            report.html = Translate(QStringLiteral("No update available."));
         return report;
     }
 
@@ -90,15 +92,15 @@ UpdateReport MakeUpdateReport(const QStringList &updateResult, bool silentCheck,
     const QString version = line1.toHtmlEscaped();
     QString parts;
     if (!line2.isEmpty()) {
-        parts = translate(QStringLiteral("Standard Version:  ")) + version
-            + downloadLink(makerServer) + translate(QStringLiteral("Privileged Version: "))
+        parts = Translate(QStringLiteral("Standard Version:  ")) + version
+            + downloadLink(makerServer) + Translate(QStringLiteral("Privileged Version: "))
             + line2.toHtmlEscaped() + privilegedLink(makerServer);
     } else {
-        parts = fillPlaceholder(translate(QStringLiteral("Version: %s")), version)
+        parts = fillPlaceholder(Translate(QStringLiteral("Version: %s")), version)
             + downloadLink(makerServer);
     }
     report.showDialog = true;
     report.html
-        = translate(QStringLiteral("Update available:")) + QStringLiteral("<BR><BR>") + parts;
+        = Translate(QStringLiteral("Update available:")) + QStringLiteral("<BR><BR>") + parts;
     return report;
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // What the update report shows for a finished check: whether the message dialog appears, its
 // HTML text and its picture kind. Made by MakeUpdateReport, shown by UpdateChecker.
 struct UpdateReport
@@ -16,8 +14,6 @@ struct UpdateReport
     QString html;
     int kind = InformationKind;
 };
-
-using TranslateFunction = std::function<QString(const QString &)>;
 
 // How a check's result begins when the server's name could not be resolved: the maker's server
 // is unknown to the name service, which no Internet connection of the user's can mend.
@@ -32,6 +28,7 @@ QStringList SplitResultLines(const QString &text);
 // reached), a first line equal to ownVersion (both trimmed) means no update, anything
 // else is offered as an update with links to the download pages on makerServer. A silent check
 // shows only an update. The server's lines are escaped, so they can only ever show as text.
-// translate is called only for texts that are shown. Pure; any thread.
+// The fixed texts are in the current language (Translate), which is asked only for texts that
+// are shown. GUI thread (the program's message table).
 UpdateReport MakeUpdateReport(const QStringList &updateResult, bool silentCheck,
-    const TranslateFunction &translate, const QString &makerServer, const QString &ownVersion);
+    const QString &makerServer, const QString &ownVersion);

@@ -38,7 +38,7 @@ ScriptedHttpServer::Answer silentAnswer()
 }
 
 // The main window's side of the wiring: resultWaiting drives ReportUpdateResult, TimerSubs runs,
-// the dialog hook records what it was asked to show.
+// the dialog's connection records what it was asked to show.
 struct Window
 {
     explicit Window(const QString &url)
@@ -49,10 +49,11 @@ struct Window
             &UpdateChecker::ReportUpdateResult);
         timerSubs.start();
         checker->setTimerSubs(&timerSubs);
-        checker->setConnectionQuery([] { return true; });
-        checker->setShowDialog([this](const QString &html, int kind) {
-            shown.append(Shown { html, kind, timerSubs.isActive() });
-        });
+        checker->setConnectionOverride(true);
+        QObject::connect(checker.get(), &UpdateChecker::dialogRequested, checker.get(),
+            [this](const QString &html, int kind) {
+                shown.append(Shown { html, kind, timerSubs.isActive() });
+            });
     }
 
     QTimer timerSubs;
@@ -163,9 +164,9 @@ private slots:
         QVERIFY(server.listen());
         server.setAnswer(versionPath.toLatin1(), ScriptedHttpServer::body("1.2.0.0\r\nX"));
         UpdateChecker checker(server.url(versionPath), TInternetThread::Limits());
-        checker.setConnectionQuery([] { return true; });
+        checker.setConnectionOverride(true);
         int shown = 0;
-        checker.setShowDialog([&shown](const QString &, int) { ++shown; });
+        connect(&checker, &UpdateChecker::dialogRequested, &checker, [&shown] { ++shown; });
         QSignalSpy waiting(&checker, &UpdateChecker::resultWaiting);
 
         checker.CheckForUpdate();
@@ -232,7 +233,7 @@ private slots:
         QVERIFY(server.listen());
         server.setAnswer(versionPath.toLatin1(), ScriptedHttpServer::body("1.2.0.0"));
         Window window(server.url(versionPath));
-        window.checker->setConnectionQuery([] { return false; });
+        window.checker->setConnectionOverride(false);
         QSignalSpy enabled(window.checker.get(), &UpdateChecker::checkEnabledChanged);
 
         window.checker->setSilentCheck(true);
@@ -266,8 +267,8 @@ private slots:
         auto shown = std::make_shared<int>(0);
         QPointer<UpdateChecker> checker
             = new UpdateChecker(server.url(versionPath), TInternetThread::Limits(), owner.get());
-        checker->setConnectionQuery([] { return true; });
-        checker->setShowDialog([shown](const QString &, int) { ++*shown; });
+        checker->setConnectionOverride(true);
+        connect(checker, &UpdateChecker::dialogRequested, owner.get(), [shown] { ++*shown; });
         QTimer timerSubs;
         timerSubs.setInterval(10);
         QObject::connect(&timerSubs, &QTimer::timeout, checker, &UpdateChecker::ReportUpdateResult);

@@ -1,5 +1,8 @@
+#include "translation/Translate.h"
 #include "update/UpdateReport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -22,7 +25,30 @@ class TestUpdateReport : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_languageFolder;
+
+    // The texts that Translate met without a translation, as Missing.log holds them.
+    QStringList missingTexts() const
+    {
+        QFile log(m_languageFolder.filePath(QStringLiteral("Missing.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_languageFolder.isValid());
+        setLanguageFolder(m_languageFolder.path());
+    }
+
+    void cleanup()
+    {
+        programMessageTable().clear();
+        QFile::remove(m_languageFolder.filePath(QStringLiteral("Missing.log")));
+    }
+
     void report_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -79,18 +105,13 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, html);
 
-        QStringList translated;
-        const auto translate = [&translated](const QString &text) {
-            translated.append(text);
-            return text;
-        };
-        const UpdateReport report = MakeUpdateReport(lines, silent, translate, server, ownVersion);
+        const UpdateReport report = MakeUpdateReport(lines, silent, server, ownVersion);
         QCOMPARE(report.showDialog, shown);
         QCOMPARE(report.html, html);
         if (shown)
             QCOMPARE(report.kind, kind);
         // Translating writes missing texts to a log; a report that is not shown translates nothing.
-        QCOMPARE(translated.isEmpty(), !shown);
+        QCOMPARE(missingTexts().isEmpty(), !shown);
     }
 
     void translatedTexts_data()
@@ -99,8 +120,11 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::newRow("one line") << QStringList { "2.0" }
                                   << "Nuovo:<BR><BR>Versione 2.0 pronta" + downloadLink;
-        QTest::newRow("two lines") << QStringList { "2.0",
-            "P" } << "Nuovo:<BR><BR>Normale 2.0" + downloadLink + "Speciale P" + privilegedLink;
+        // The two version captions have no entry in the message table: they stay as they are.
+        QTest::newRow("two lines")
+            << QStringList { "2.0", "P" }
+            << "Nuovo:<BR><BR>Standard Version:  2.0" + downloadLink + "Privileged Version: P"
+                + privilegedLink;
         QTest::newRow("failure") << QStringList { "ERR:" } << "Errore<BR><BR>Controlla";
         QTest::newRow("no update") << QStringList { "1.1.0.4" } << "Niente";
     }
@@ -108,17 +132,16 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, html);
-        const QHash<QString, QString> table {
-            { "Update available:", "Nuovo:" },
-            { "Version: %s", "Versione %s pronta" },
-            { "Standard Version:  ", "Normale " },
-            { "Privileged Version: ", "Speciale " },
-            { "Unable to connect to QVX server.", "Errore" },
-            { "Please, check Internet connection.", "Controlla" },
-            { "No update available.", "Niente" },
+        const QHash<int, QString> table {
+            { 16, "Nuovo:" },
+            { 23, "Versione %s pronta" },
+            { 18, "Errore" },
+            { 19, "Controlla" },
+            { 17, "Niente" },
         };
-        const auto translate = [&table](const QString &text) { return table.value(text, "?"); };
-        QCOMPARE(MakeUpdateReport(lines, false, translate, server, ownVersion).html, html);
+        for (auto it = table.begin(); it != table.end(); ++it)
+            programMessageTable().setTranslation(it.key(), it.value());
+        QCOMPARE(MakeUpdateReport(lines, false, server, ownVersion).html, html);
     }
 
     void placeholder_data()
@@ -141,10 +164,8 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, line);
         QFETCH(QString, text);
-        const auto translate = [&pattern](const QString &source) {
-            return source == QLatin1String("Version: %s") ? pattern : source;
-        };
-        const QString html = MakeUpdateReport({ line }, false, translate, server, ownVersion).html;
+        programMessageTable().setTranslation(23, pattern);
+        const QString html = MakeUpdateReport({ line }, false, server, ownVersion).html;
         QCOMPARE(html, "Update available:<BR><BR>" + text + downloadLink);
     }
 

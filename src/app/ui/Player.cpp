@@ -3,7 +3,6 @@
 #include "core/JsonSettingsStore.h"
 #include "core/ProgramVersion.h"
 #include "core/SettingsPersistence.h"
-#include "core/SettingsProblemMessage.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
@@ -23,6 +22,7 @@
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextDecoding.h"
 #include "playback/MediaOpener.h"
+#include "translation/SettingsProblemMessage.h"
 #include "translation/Translate.h"
 #include "translation/ui/WidgetTranslator.h"
 #include "update/UpdateChecker.h"
@@ -182,7 +182,6 @@ void Player::createMainWindow(const QStringList &parameters)
     }
 
     m_updateChecker = new UpdateChecker();
-    m_updateChecker->setTranslate([](const QString &text) { return Translate(text); });
     m_updateChecker->setTimerSubs(&TimerSubs);
     connect(m_updateChecker, &UpdateChecker::resultWaiting, m_updateChecker,
         &UpdateChecker::ReportUpdateResult);
@@ -227,7 +226,7 @@ void Player::createMainWindow(const QStringList &parameters)
                                              TimerSubs, PendingOpenFile, openerHooks);
 
     FirstRun = m_persistence->startUp();
-    m_settingsNotice = settingsProblemMessage(m_store->takeProblem(), Translate);
+    m_settingsNotice = settingsProblemMessage(m_store->takeProblem());
     m_translator->SetLanguage(m_settings.Language);
 
     m_firstShow = true;
@@ -265,60 +264,47 @@ void Player::createMainWindow(const QStringList &parameters)
 
 void Player::createSecondaryWindows()
 {
-    SubsFormHooks listHooks;
-    listHooks.GotoSubtitle = [this](int index) { m_navigator->GotoSubtitle(index); };
-    listHooks.SelectionByPlayer = [this] { return m_sync.SelectionByPlayer; };
-    listHooks.mainFormKeyDown = [this](int key) { m_mainForm->FormKeyDown(key); };
-    listHooks.GlueListWindow = [this] { m_mainForm->GlueListWindow(); };
-    listHooks.Translate = [](const QString &text) { return Translate(text); };
-    listHooks.TranslateForm = [this](QWidget *window) { m_translator->TranslateForm(window); };
-    m_subsForm = new SubsForm(*m_track, m_mainForm, listHooks);
+    m_subsForm = new SubsForm(*m_track, m_mainForm, m_translator.get());
+    connect(m_subsForm, &SubsForm::subtitleChosen, this, [this](int index) { m_navigator->GotoSubtitle(index); });
+    connect(m_subsForm, &SubsForm::keyPressed, m_mainForm, &MainForm::FormKeyDown);
+    connect(m_subsForm, &SubsForm::glueRequested, m_mainForm, &MainForm::GlueListWindow);
     m_mainForm->setListWindow(m_subsForm, [this] { return m_subsForm->isGlued(); });
 
-    SetupFormHooks setupHooks;
-    setupHooks.setLanguageFlag = [this](const QPixmap &flag) { m_mainForm->ui().Img_Lang->setPixmap(flag); };
-    setupHooks.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
-    setupHooks.SubsFormShow = [this] { m_subsForm->FormShow(); };
-    setupHooks.CheckForUpdate = [this] { m_updateChecker->CheckForUpdate(); };
-    m_setupForm = new SetupForm(m_settings, *m_translator, LanguageChangeLocked, setupHooks, m_mainForm);
+    m_setupForm = new SetupForm(m_settings, *m_translator, LanguageChangeLocked, m_mainForm);
+    connect(m_setupForm, &SetupForm::languageFlagChanged, m_mainForm->ui().Img_Lang, &QLabel::setPixmap);
+    connect(m_setupForm, &SetupForm::subtitleCursorResetRequested, this, &Player::ResetSubtitleCursor);
+    connect(m_setupForm, &SetupForm::listWindowCaptionsRequested, m_subsForm, &SubsForm::FormShow);
+    connect(m_setupForm, &SetupForm::updateCheckRequested, m_updateChecker, &UpdateChecker::CheckForUpdate);
+    m_setupForm->showCurrentFlag();
     m_setupForm->setCheckEnabled(m_updateChecker->checkEnabled());
     connect(m_updateChecker, &UpdateChecker::checkEnabledChanged, m_setupForm, &SetupForm::setCheckEnabled);
 
-    AboutForm::Hooks aboutHooks;
-    aboutHooks.translate = [](const QString &text) { return Translate(text); };
-    aboutHooks.translateForm = [this](QWidget *window) {
-        WidgetTranslator::setFontCharset(window, m_settings.CharPage);
-        m_translator->TranslateForm(window);
-    };
-    aboutHooks.language = [this] { return m_settings.Language; };
-    m_aboutForm = new AboutForm(aboutHooks, m_mainForm);
+    m_aboutForm = new AboutForm(m_translator.get(), m_mainForm);
 
-    InfoAction::Hooks infoHooks;
-    infoHooks.showAboutWindow = [this] { m_aboutForm->exec(); };
-    infoHooks.setPaneLines = [this](const QString &line1, const QString &line2) {
+    m_infoAction = std::make_unique<InfoAction>(*m_media, PlayerAvailable, TimerSubs, TimerPosition,
+                                                m_mainForm->ui().I_Logo);
+    InfoAction *info = m_infoAction.get();
+    connect(info, &InfoAction::aboutWindowRequested, m_aboutForm, &QDialog::exec);
+    connect(info, &InfoAction::paneLinesRequested, this, [this](const QString &line1, const QString &line2) {
         m_sync.PaneLine1 = line1;
         m_sync.PaneLine2 = line2;
-    };
-    infoHooks.RenderSubtitlePane = [this] { m_synchronizer->RenderSubtitlePane(); };
-    infoHooks.clearPaneLines = [this] { m_synchronizer->clearPaneLines(); };
-    infoHooks.RefreshSubtitle = [this] { m_synchronizer->RefreshSubtitle(); };
-    infoHooks.repaintNow = [this] {
+    });
+    connect(info, &InfoAction::paneRenderRequested, this, [this] { m_synchronizer->RenderSubtitlePane(); });
+    connect(info, &InfoAction::paneClearRequested, this, [this] { m_synchronizer->clearPaneLines(); });
+    connect(info, &InfoAction::subtitleRefreshRequested, this, [this] { m_synchronizer->RefreshSubtitle(); });
+    connect(info, &InfoAction::repaintRequested, this, [this] {
         m_mainForm->repaint();
         m_mainForm->ui().P_Subtitles->repaint();
-    };
-    m_infoAction = std::make_unique<InfoAction>(*m_media, PlayerAvailable, TimerSubs, TimerPosition,
-                                                m_mainForm->ui().I_Logo, infoHooks);
+    });
 
     m_dialogForm = new DialogForm(m_mainForm);
     WidgetTranslator::setFontCharset(m_dialogForm, m_settings.CharPage);
     m_translator->TranslateForm(m_dialogForm);
-    m_updateChecker->setShowDialog([this](const QString &html, int kind) { m_dialogForm->showMessageModal(html, kind); });
+    connect(m_updateChecker, &UpdateChecker::dialogRequested, m_dialogForm, &DialogForm::showMessageModal);
 
-    MediaErrorReport::Hooks errorHooks;
-    errorHooks.Translate = [](const QString &text) { return Translate(text); };
-    errorHooks.showDialog = [this](const QString &html, int kind) { m_dialogForm->showMessageModal(html, kind); };
-    errorHooks.resetStopped = [this] { m_transport->resetToStopped(); };
-    m_mediaErrorReport = std::make_unique<MediaErrorReport>(*m_media, errorHooks);
+    m_mediaErrorReport = std::make_unique<MediaErrorReport>(*m_media);
+    connect(m_mediaErrorReport.get(), &MediaErrorReport::dialogRequested, m_dialogForm, &DialogForm::showMessageModal);
+    connect(m_mediaErrorReport.get(), &MediaErrorReport::stopRequested, this, [this] { m_transport->resetToStopped(); });
 
     QList<QObject *> windows{m_mainForm, m_subsForm};
     windows << m_setupForm << m_aboutForm << m_dialogForm;
@@ -379,23 +365,23 @@ void Player::wireMainWindow()
 void Player::wireDesktop()
 {
     // The bus and the desktop go the way of the main window's own buttons and bars.
-    MprisService::Hooks hooks;
-    hooks.play = [this] { m_transport->B_PlayClick(); };
-    hooks.pause = [this] { m_transport->B_PauseClick(); };
-    hooks.stop = [this] { m_transport->B_StopClick(); };
-    hooks.volume = [this] { return m_mainForm->ui().VR_Volume->value(); };
-    hooks.setVolume = [this](int volume) { setVolumeBarPosition(volume); };
-    hooks.openFile = [this](const QString &path) {
+    m_desktop = std::make_unique<DesktopIntegration>(*m_media, *m_mainForm);
+    DesktopIntegration *desktop = m_desktop.get();
+    connect(desktop, &DesktopIntegration::playRequested, this, [this] { m_transport->B_PlayClick(); });
+    connect(desktop, &DesktopIntegration::pauseRequested, this, [this] { m_transport->B_PauseClick(); });
+    connect(desktop, &DesktopIntegration::stopRequested, this, [this] { m_transport->B_StopClick(); });
+    connect(desktop, &DesktopIntegration::volumeRequested, this, &Player::setVolumeBarPosition);
+    connect(desktop, &DesktopIntegration::openRequested, this, [this](const QString &path) {
         PendingOpenFile = path;
         B_OpenClick();
-    };
-    hooks.raise = [this] { HandOver({}); };
-    hooks.quit = [this] { m_mainForm->close(); };
-    hooks.filmOpen = [this] { return PlayerAvailable && m_media->openState() == MediaControl::MediaOpen; };
-    m_desktop = std::make_unique<DesktopIntegration>(*m_media, *m_mainForm, hooks);
+    });
+    connect(desktop, &DesktopIntegration::raiseRequested, this, [this] { HandOver({}); });
+    connect(desktop, &DesktopIntegration::quitRequested, m_mainForm, &QWidget::close);
+    connect(this, &Player::started, desktop, [this] { m_desktop->setEngineRunning(PlayerAvailable); });
+    m_desktop->volumeChanged(m_mainForm->ui().VR_Volume->value());
     m_desktop->languageApplied(m_settings.Language);
-    m_translator->setLanguageApplied([this](const QString &name) { m_desktop->languageApplied(name); });
-    connect(m_mainForm->ui().VR_Volume, &QSlider::valueChanged, m_desktop.get(), &DesktopIntegration::volumeChanged);
+    connect(m_translator.get(), &Translator::languageApplied, desktop, &DesktopIntegration::languageApplied);
+    connect(m_mainForm->ui().VR_Volume, &QSlider::valueChanged, desktop, &DesktopIntegration::volumeChanged);
 }
 
 void Player::FormShow()
@@ -423,7 +409,7 @@ void Player::FormDestroy()
     m_settingsSaved = true;
     m_persistence->SaveSettings();
     // Said on the terminal too: the windows may already be gone from the screen.
-    const QString notSaved = settingsProblemMessage(m_store->takeProblem(), Translate);
+    const QString notSaved = settingsProblemMessage(m_store->takeProblem());
     if (!notSaved.isEmpty()) {
         QTextStream(stderr) << "TevoroPlayer: " << notSaved << '\n';
         if (m_dialogForm)
@@ -483,7 +469,7 @@ ApplySettingsTargets Player::applySettingsTargets()
     ApplySettingsTargets targets;
     targets.mainForm = m_mainForm;
     targets.hintWindows = {m_subsForm, m_aboutForm, m_setupForm};
-    targets.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
+    targets.setupForm = m_setupForm;
     return targets;
 }
 

@@ -30,8 +30,8 @@ void ApplySettings(const Settings &settings, const ApplySettingsTargets &targets
     }
     for (QWidget *window : targets.hintWindows)
         HintSwitch::setShowHint(window, settings.ShowHints);
-    if (targets.ResetSubtitleCursor)
-        targets.ResetSubtitleCursor();
+    if (targets.setupForm)
+        targets.setupForm->settingsApplied();
 }
 
 void B_SetupClick(

@@ -2,8 +2,6 @@
 
 #include <QList>
 
-#include <functional>
-
 class MainForm;
 class QWidget;
 class SetupForm;
@@ -21,13 +19,14 @@ struct ApplySettingsTargets
     // The subtitle list window, the about window and the setup dialog (never the message
     // dialog); a window that does not exist yet may be left out or given as null.
     QList<QWidget *> hintWindows;
-    // The subtitle pane starts again from the first subtitle, drawn with SubsFont next tick.
-    std::function<void()> ResetSubtitleCursor;
+    // Told when the settings have been applied (SetupForm::settingsApplied), which has the
+    // subtitle pane start again from the first subtitle, drawn with SubsFont next tick.
+    SetupForm *setupForm = nullptr;
 };
 
 // The subtitle pane of the main window takes BackColor and FontColor; the main window, each of
 // its labels, picture buttons and bars, and each of the hint windows show their hints as
-// ShowHints says; then the subtitle cursor is reset.
+// ShowHints says; then the setup dialog is told, for the subtitle cursor's reset.
 void ApplySettings(const Settings &settings, const ApplySettingsTargets &targets);
 
 // Shows the setup dialog modally and, when it has closed, whichever way, runs ApplySettings.

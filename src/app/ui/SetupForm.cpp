@@ -21,13 +21,12 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-SetupForm::SetupForm(Settings &settings, Translator &translator, bool &LanguageChangeLocked,
-    SetupFormHooks hooks, QWidget *mainWindow)
+SetupForm::SetupForm(
+    Settings &settings, Translator &translator, bool &LanguageChangeLocked, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint)
     , m_settings(settings)
     , m_translator(translator)
     , m_LanguageChangeLocked(LanguageChangeLocked)
-    , m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("SetupForm"));
     setModal(true);
@@ -50,6 +49,18 @@ void SetupForm::FormCreate()
 void SetupForm::setCheckEnabled(bool enabled)
 {
     m_ui.B_Check->setEnabled(enabled);
+}
+
+void SetupForm::showCurrentFlag()
+{
+    const int entry = m_ui.CB_Lang->currentIndex();
+    if (entry >= 0)
+        showFlag(entry);
+}
+
+void SetupForm::settingsApplied()
+{
+    emit subtitleCursorResetRequested();
 }
 
 void SetupForm::BuildLanguageList()
@@ -91,13 +102,11 @@ void SetupForm::BuildLanguageList()
 
 void SetupForm::showFlag(int entry)
 {
-    if (!m_hooks.setLanguageFlag)
-        return;
     // A language without an entry has no flag file: the built-in flag stands for it.
     if (entry >= 0 && entry < m_IL_Flags.size())
-        m_hooks.setLanguageFlag(m_IL_Flags.at(entry));
+        emit languageFlagChanged(m_IL_Flags.at(entry));
     else
-        m_hooks.setLanguageFlag(m_ui.Img_Trans->pixmap());
+        emit languageFlagChanged(m_ui.Img_Trans->pixmap());
 }
 
 void SetupForm::FormShow()
@@ -180,11 +189,9 @@ void SetupForm::CB_LangChange()
     m_settings.Language = m_ui.CB_Lang->itemText(entry);
     showFlag(entry);
     applyLanguage(m_settings.Language);
-    if (m_hooks.ResetSubtitleCursor)
-        m_hooks.ResetSubtitleCursor();
+    emit subtitleCursorResetRequested();
     m_ui.P_Setup->setFocus();
-    if (m_hooks.SubsFormShow)
-        m_hooks.SubsFormShow();
+    emit listWindowCaptionsRequested();
     UpdatePreview(m_ui.ADV_FontSelector->currentText());
 }
 
@@ -203,8 +210,7 @@ void SetupForm::B_CancelClick()
 {
     m_settings.Language = m_LanguageAtShow;
     applyLanguage(m_settings.Language);
-    if (m_hooks.SubsFormShow)
-        m_hooks.SubsFormShow();
+    emit listWindowCaptionsRequested();
     UpdatePreview(m_ui.ADV_FontSelector->currentText());
 
     m_LanguageChangeLocked = true;
@@ -217,8 +223,7 @@ void SetupForm::B_CancelClick()
 
 void SetupForm::B_CheckClick()
 {
-    if (m_hooks.CheckForUpdate)
-        m_hooks.CheckForUpdate();
+    emit updateCheckRequested();
 }
 
 void SetupForm::reject()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/ui/SetupFormHooks.h"
-
 #include <QDialog>
 #include <QList>
 #include <QPixmap>
@@ -26,8 +24,12 @@ struct Settings;
 // A modal dialog without a frame, centred over the main window, exactly the size of its panel
 // P_Setup. Created once after the main window and the subtitle list window, hidden, and alive
 // for the whole run: its creation lists the languages of LanguageFolder and puts the current
-// language's flag on the main window. Shown by B_SetupClick (SetupActions.h), which then runs
-// ApplySettings whichever way it closed.
+// language's flag on the main window (see showCurrentFlag). Shown by B_SetupClick
+// (SetupActions.h), which then runs ApplySettings whichever way it closed.
+//
+// What it needs of the rest of the player it asks for with signals, which the composition root
+// connects once: the main window's flag picture, the subtitle cursor, the subtitle list
+// window's captions and the update check. A signal nobody is connected to does nothing.
 //
 // Every component carries its name as objectName, so that language files reach it. The
 // handlers are public because the wiring and the tests run them as the user's actions would.
@@ -71,7 +73,7 @@ public:
     // LanguageChangeLocked is the main window's fence: while it is raised, a pick in CB_Lang
     // applies nothing. mainWindow owns the dialog and is the window it is centred over.
     SetupForm(Settings &settings, Translator &translator, bool &LanguageChangeLocked,
-        SetupFormHooks hooks, QWidget *mainWindow = nullptr);
+        QWidget *mainWindow = nullptr);
     ~SetupForm() override;
 
     const Ui &ui() const { return m_ui; }
@@ -82,6 +84,13 @@ public:
 
     // B_Check may start a check; the wiring connects UpdateChecker::checkEnabledChanged here.
     void setCheckEnabled(bool enabled);
+
+    // Emits languageFlagChanged for the language the list found at creation (nothing when the
+    // language has no entry); the wiring calls it once, after it has connected the signal.
+    void showCurrentFlag();
+    // The settings have reached the windows (ApplySettings): asks for the subtitle cursor's
+    // reset, so that the pane is drawn anew with them.
+    void settingsApplied();
 
     // Handlers, named after the dialog's components and events.
     void BuildLanguageList();
@@ -97,6 +106,17 @@ public:
 
     // Escape and a close request act as CANCEL, so the language of the showing comes back.
     void reject() override;
+
+signals:
+    // Put this flag of the current language on the main window's Img_Lang.
+    void languageFlagChanged(const QPixmap &flag);
+    // Start the subtitle pane again from the first subtitle (it is drawn anew next tick).
+    void subtitleCursorResetRequested();
+    // The subtitle list window's FormShow: its caption and column captions follow the language
+    // even while it is hidden.
+    void listWindowCaptionsRequested();
+    // Start the update check at once (B_Check).
+    void updateCheckRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -118,7 +138,6 @@ private:
     Settings &m_settings;
     Translator &m_translator;
     bool &m_LanguageChangeLocked;
-    SetupFormHooks m_hooks;
     Ui m_ui;
     QList<QPixmap> m_IL_Flags;
     QString m_LanguageAtShow;

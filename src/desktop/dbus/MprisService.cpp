@@ -22,11 +22,9 @@ constexpr double MicrosecondsPerSecond = 1e6;
 
 } // namespace
 
-MprisService::MprisService(
-    MediaControl &media, Hooks hooks, QDBusConnection connection, QObject *parent)
+MprisService::MprisService(MediaControl &media, QDBusConnection connection, QObject *parent)
     : QObject(parent)
     , m_media(media)
-    , m_hooks(std::move(hooks))
     , m_connection(std::move(connection))
 {
     m_root = new MprisRootAdaptor(*this, this);
@@ -64,7 +62,7 @@ MprisService::~MprisService()
 
 QString MprisService::playbackStatus() const
 {
-    if (!m_hooks.filmOpen())
+    if (!filmOpen())
         return QStringLiteral("Stopped");
     switch (m_media.playState()) {
     case MediaControl::Playing:
@@ -106,7 +104,7 @@ QVariantMap MprisService::metadata() const
 
 qlonglong MprisService::positionMicroseconds() const
 {
-    if (!m_hooks.filmOpen())
+    if (!filmOpen())
         return 0;
     const double seconds = m_media.currentPosition();
     return std::isfinite(seconds) && seconds > 0
@@ -116,17 +114,29 @@ qlonglong MprisService::positionMicroseconds() const
 
 double MprisService::volume() const
 {
-    return m_hooks.volume() / 100.0;
+    return m_volume / 100.0;
+}
+
+bool MprisService::filmOpen() const
+{
+    if (!m_engineRunning)
+        return false;
+    // A question that fails counts as no film: the bus only reads the state.
+    try {
+        return m_media.openState() == MediaControl::MediaOpen;
+    } catch (const MediaControlError &) {
+        return false;
+    }
 }
 
 bool MprisService::canPlay() const
 {
-    return m_hooks.filmOpen();
+    return filmOpen();
 }
 
 bool MprisService::canSeek() const
 {
-    return m_hooks.filmOpen() && m_media.duration() > 0;
+    return filmOpen() && m_media.duration() > 0;
 }
 
 QVariantMap MprisService::shownProperties() const
@@ -147,7 +157,7 @@ void MprisService::refresh()
         return;
     // A film counts as a new track from the moment it is open; it stays the track (with its
     // metadata) while it is paused or stopped, until another one opens or it is closed.
-    const bool open = m_hooks.filmOpen();
+    const bool open = filmOpen();
     const QString url = open ? m_media.URL() : QString();
     if (url != m_trackUrl) {
         m_trackUrl = url;
@@ -165,8 +175,15 @@ void MprisService::refresh()
         notifyChanged(QString::fromLatin1(PlayerInterface), changed);
 }
 
-void MprisService::volumeChanged(int)
+void MprisService::volumeChanged(int volume)
 {
+    m_volume = volume;
+    refresh();
+}
+
+void MprisService::setEngineRunning(bool running)
+{
+    m_engineRunning = running;
     refresh();
 }
 
@@ -190,9 +207,9 @@ void MprisService::seekTo(qlonglong microseconds)
 void MprisService::playPause()
 {
     if (playbackStatus() == QLatin1String("Playing"))
-        m_hooks.pause();
+        emit pauseRequested();
     else
-        m_hooks.play();
+        emit playRequested();
 }
 
 // ---- the adaptors --------------------------------------------------------------------------
@@ -228,12 +245,12 @@ QStringList MprisRootAdaptor::supportedMimeTypes() const
 
 void MprisRootAdaptor::Raise()
 {
-    m_service.m_hooks.raise();
+    emit m_service.raiseRequested();
 }
 
 void MprisRootAdaptor::Quit()
 {
-    m_service.m_hooks.quit();
+    emit m_service.quitRequested();
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService &service, QObject *object)
@@ -261,7 +278,7 @@ void MprisPlayerAdaptor::setVolume(double volume)
 {
     if (!std::isfinite(volume))
         return;
-    m_service.m_hooks.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+    emit m_service.volumeRequested(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
     m_service.refresh();
 }
 
@@ -288,7 +305,7 @@ bool MprisPlayerAdaptor::canSeek() const
 void MprisPlayerAdaptor::Pause()
 {
     if (m_service.playbackStatus() == QLatin1String("Playing"))
-        m_service.m_hooks.pause();
+        emit m_service.pauseRequested();
 }
 
 void MprisPlayerAdaptor::PlayPause()
@@ -298,13 +315,13 @@ void MprisPlayerAdaptor::PlayPause()
 
 void MprisPlayerAdaptor::Stop()
 {
-    m_service.m_hooks.stop();
+    emit m_service.stopRequested();
 }
 
 void MprisPlayerAdaptor::Play()
 {
     if (m_service.playbackStatus() != QLatin1String("Playing"))
-        m_service.m_hooks.play();
+        emit m_service.playRequested();
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offset)
@@ -334,5 +351,5 @@ void MprisPlayerAdaptor::OpenUri(const QString &uri)
 {
     const QUrl url(uri);
     if (url.isLocalFile())
-        m_service.m_hooks.openFile(url.toLocalFile());
+        emit m_service.openRequested(url.toLocalFile());
 }

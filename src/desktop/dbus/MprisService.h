@@ -5,44 +5,30 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
-
 class MediaControl;
 class MprisPlayerAdaptor;
 class MprisRootAdaptor;
 
 // The player on the session bus as an MPRIS 2 media player (org.mpris.MediaPlayer2 and
 // org.mpris.MediaPlayer2.Player at /org/mpris/MediaPlayer2), so that media keys, desktop
-// widgets and playerctl drive it. It reads the film's state from the MediaControl and acts
-// through the hooks, which go the way the main window's buttons go, so the window and the bus
-// never disagree.
+// widgets and playerctl drive it. It reads the film's state from the MediaControl and asks for
+// every change through its request signals, which the player connects to the main window's own
+// buttons and bars, so the window and the bus never disagree. A request nobody is connected to
+// does nothing.
 //
-// Created by DesktopIntegration once the media engine has started; GUI thread only. Calls
-// from the bus arrive on the GUI thread through the event loop. Without a session bus, or when
-// the name cannot be had, the service is simply absent (isRegistered() false).
+// Created by DesktopIntegration; GUI thread only. The media control is asked about the film only
+// once setEngineRunning(true) has said that its engine runs; the volume is the one last given to
+// volumeChanged. Calls from the bus arrive on the GUI thread through the event loop. Without a
+// session bus, or when the name cannot be had, the service is simply absent (isRegistered()
+// false).
 class MprisService : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Hooks
-    {
-        std::function<void()> play;
-        std::function<void()> pause;
-        std::function<void()> stop;
-        // 0-100, as the volume bar shows and takes it.
-        std::function<int()> volume;
-        std::function<void(int)> setVolume;
-        std::function<void(const QString &)> openFile;
-        std::function<void()> raise;
-        std::function<void()> quit;
-        // Whether the engine runs and a film is open (the media control answers then).
-        std::function<bool()> filmOpen;
-    };
-
     static constexpr char ObjectPath[] = "/org/mpris/MediaPlayer2";
 
-    MprisService(MediaControl &media, Hooks hooks,
+    explicit MprisService(MediaControl &media,
         QDBusConnection connection = QDBusConnection::sessionBus(), QObject *parent = nullptr);
     ~MprisService() override;
 
@@ -57,11 +43,27 @@ public:
     bool canPlay() const;
     bool canSeek() const;
     QString trackId() const;
+    // Whether the engine runs and a film is open.
+    bool filmOpen() const;
 
 public slots:
     // The media control or the volume bar changed something that the bus shows.
     void refresh();
+    // The volume bar's position, 0-100.
     void volumeChanged(int volume);
+    // Whether the media engine runs, so that the media control may be asked about the film.
+    void setEngineRunning(bool running);
+
+signals:
+    // What the bus asks of the player.
+    void playRequested();
+    void pauseRequested();
+    void stopRequested();
+    // 0-100, as the volume bar takes it.
+    void volumeRequested(int volume);
+    void openRequested(const QString &path);
+    void raiseRequested();
+    void quitRequested();
 
 private:
     friend class MprisPlayerAdaptor;
@@ -73,7 +75,8 @@ private:
     void notifyChanged(const QString &interfaceName, const QVariantMap &changed);
 
     MediaControl &m_media;
-    Hooks m_hooks;
+    bool m_engineRunning = false;
+    int m_volume = 0;
     QDBusConnection m_connection;
     QString m_serviceName;
     MprisRootAdaptor *m_root = nullptr;

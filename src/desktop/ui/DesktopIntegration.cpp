@@ -8,18 +8,24 @@
 #include <QFileInfo>
 #include <QWidget>
 
-DesktopIntegration::DesktopIntegration(
-    MediaControl &media, QWidget &mainWindow, MprisService::Hooks hooks, QObject *parent)
+DesktopIntegration::DesktopIntegration(MediaControl &media, QWidget &mainWindow, QObject *parent)
     : QObject(parent)
     , m_media(media)
     , m_mainWindow(mainWindow)
-    , m_hooks(hooks)
     , m_qtTranslations(std::make_unique<QtTranslations>())
     , m_inhibitor(std::make_unique<SleepInhibitor>())
-    , m_mpris(std::make_unique<MprisService>(media, std::move(hooks)))
+    , m_mpris(std::make_unique<MprisService>(media))
 {
     connect(&m_media, &MediaControl::openStateChange, this, &DesktopIntegration::followStates);
     connect(&m_media, &MediaControl::playStateChange, this, &DesktopIntegration::followStates);
+    MprisService *mpris = m_mpris.get();
+    connect(mpris, &MprisService::playRequested, this, &DesktopIntegration::playRequested);
+    connect(mpris, &MprisService::pauseRequested, this, &DesktopIntegration::pauseRequested);
+    connect(mpris, &MprisService::stopRequested, this, &DesktopIntegration::stopRequested);
+    connect(mpris, &MprisService::volumeRequested, this, &DesktopIntegration::volumeRequested);
+    connect(mpris, &MprisService::openRequested, this, &DesktopIntegration::openRequested);
+    connect(mpris, &MprisService::raiseRequested, this, &DesktopIntegration::raiseRequested);
+    connect(mpris, &MprisService::quitRequested, this, &DesktopIntegration::quitRequested);
 }
 
 DesktopIntegration::~DesktopIntegration() = default;
@@ -35,7 +41,7 @@ QString DesktopIntegration::windowTitle(const QString &path)
 
 void DesktopIntegration::followStates()
 {
-    const bool open = m_hooks.filmOpen();
+    const bool open = m_mpris->filmOpen();
     const int playState = open ? m_media.playState() : MediaControl::Stopped;
     m_inhibitor->setPlaying(
         playState == MediaControl::Playing || playState == MediaControl::ScanForward);
@@ -50,4 +56,10 @@ void DesktopIntegration::languageApplied(const QString &languageName)
 void DesktopIntegration::volumeChanged(int volume)
 {
     m_mpris->volumeChanged(volume);
+}
+
+void DesktopIntegration::setEngineRunning(bool running)
+{
+    m_mpris->setEngineRunning(running);
+    followStates();
 }

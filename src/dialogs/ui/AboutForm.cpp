@@ -4,6 +4,8 @@
 #include "dialogs/DonationLink.h"
 #include "dialogs/ui/AboutPictures.h"
 #include "dialogs/ui/CaptionLabel.h"
+#include "translation/Translate.h"
+#include "translation/Translator.h"
 #include "update/MakerServer.h"
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
@@ -191,9 +193,9 @@ GradientPanel *makePanel(QWidget *parent, const char *name, QPoint place)
 
 } // namespace
 
-AboutForm::AboutForm(Hooks hooks, QWidget *mainWindow)
+AboutForm::AboutForm(Translator *translator, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_hooks(std::move(hooks))
+    , m_translator(translator)
 {
     setObjectName(QStringLiteral("AboutForm"));
     QFont windowFont = font();
@@ -366,10 +368,17 @@ void AboutForm::buildDonatePanel()
     connect(m_slide, &QPropertyAnimation::finished, P_About, &QWidget::hide);
 }
 
+void AboutForm::applyLanguageFile()
+{
+    if (!m_translator)
+        return;
+    Translator::setFontCharset(this, m_translator->charPage());
+    m_translator->TranslateForm(this);
+}
+
 void AboutForm::FormCreate()
 {
-    if (m_hooks.translateForm)
-        m_hooks.translateForm(this);
+    applyLanguageFile();
     // Labels sized by their text follow a translated caption.
     L_Donate2->adjustSize();
     L_Donate6->adjustSize();
@@ -382,11 +391,6 @@ void AboutForm::FormCreate()
     CB_Currency->setCurrentIndex(DonationLink::EuroPosition);
 }
 
-QString AboutForm::translate(const QString &text) const
-{
-    return m_hooks.translate ? m_hooks.translate(text) : text;
-}
-
 void AboutForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -397,14 +401,13 @@ void AboutForm::showEvent(QShowEvent *event)
 
 void AboutForm::FormShow()
 {
-    if (m_hooks.translateForm)
-        m_hooks.translateForm(this);
+    applyLanguageFile();
     L_Donate2->adjustSize();
     L_Donate6->adjustSize();
 
     // One after the other, so that untranslated texts reach the missing-texts log in order.
-    const QString translationWord = translate(QStringLiteral("Translation"));
-    const QString translatorName = translate(QStringLiteral("QVX"));
+    const QString translationWord = Translate(QStringLiteral("Translation"));
+    const QString translatorName = Translate(QStringLiteral("QVX"));
     L_Translator->setHtml(QStringLiteral("<P align=\"right\"><font=1>") + translationWord
         + QStringLiteral(": <b>") + translatorName + QStringLiteral("</b></font></P>"));
 
@@ -414,10 +417,10 @@ void AboutForm::FormShow()
     P_Donate->move(P_About->width(), 0);
     P_Donate->hide();
 
-    L_Freeware->setHtml(QStringLiteral("<P align=\"center\">") + translate(FreewareText)
+    L_Freeware->setHtml(QStringLiteral("<P align=\"center\">") + Translate(FreewareText)
         + QStringLiteral("</P>"));
-    const QString donationStart = translate(DonationTextStart);
-    L_Donate1->setText(donationStart + translate(DonationTextEnd));
+    const QString donationStart = Translate(DonationTextStart);
+    L_Donate1->setText(donationStart + Translate(DonationTextEnd));
     I_Paypal->setToolTip(B_Donate->toolTip());
     L_Donate5->setText(L_Donate2->text());
     I_Donate->setToolTip(B_Donate->toolTip());
@@ -425,7 +428,7 @@ void AboutForm::FormShow()
 
     centreOverMainWindow();
 
-    m_languageCode = DonationLink::LanguageCode(m_hooks.language ? m_hooks.language() : QString());
+    m_languageCode = DonationLink::LanguageCode(m_translator ? m_translator->language() : QString());
     CB_Currency->setCurrentIndex(DonationLink::defaultCurrencyPosition(m_languageCode));
 }
 

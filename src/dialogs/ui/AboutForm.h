@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
-
 class CaptionLabel;
 class GradientPanel;
 class HtmlLabel;
@@ -14,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPropertyAnimation;
 class QToolButton;
+class Translator;
 
 // The about window ("AboutForm"): the program's name, version and credits, the free-program
 // text with the maker's forum, mail and home-page links, and the donation form, which opens
@@ -28,28 +27,20 @@ class QToolButton;
 // reach it.
 //
 // The composition root creates it once at start-up with the main window as parent and keeps it
-// hidden; the main window's info operation (InfoAction) shows it modally. The translator is
-// reached through the hooks, so the window needs nothing else of it. GUI thread only.
+// hidden; the main window's info operation (InfoAction) shows it modally. The translator, which
+// must outlive the window, applies the language file to it at its creation and at every showing
+// and names the current language; the fixed texts come from Translate. GUI thread only.
 class AboutForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    struct Hooks
-    {
-        // Translate: the current language's text for one of the program's fixed texts.
-        std::function<QString(const QString &)> translate;
-        // TranslateForm: applies the current language file to this window.
-        std::function<void(QWidget *)> translateForm;
-        // The current language's name (the setting Language).
-        std::function<QString()> language;
-    };
-
     static constexpr QSize PanelSize{497, 401};
 
     // mainWindow is the parent the window is centred over; without one it is centred on the
-    // primary screen.
-    explicit AboutForm(Hooks hooks, QWidget *mainWindow = nullptr);
+    // primary screen. Without a translator the window keeps its built-in texts and the
+    // language counts as unknown.
+    explicit AboutForm(Translator *translator, QWidget *mainWindow = nullptr);
     ~AboutForm() override;
 
     // The two-letter language code told to the payment page, picked at each showing.
@@ -84,9 +75,9 @@ private:
     Title buildTitle(GradientPanel *panel, const char *logoName, const char *versionName,
                      const char *copyrightName);
     void centreOverMainWindow();
-    QString translate(const QString &text) const;
+    void applyLanguageFile();
 
-    Hooks m_hooks;
+    Translator *m_translator;
     QString m_languageCode;
     QPointer<QPropertyAnimation> m_slide;
 

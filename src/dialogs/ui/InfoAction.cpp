@@ -33,22 +33,16 @@ private:
     QTimer &m_timerSubs;
 };
 
-void run(const std::function<void()> &hook)
-{
-    if (hook)
-        hook();
-}
-
 } // namespace
 
 InfoAction::InfoAction(MediaControl &mp, const bool &playerAvailable, QTimer &timerSubs,
-                       QTimer &timerPosition, QWidget *logo, Hooks hooks)
-    : m_mp(mp)
+                       QTimer &timerPosition, QWidget *logo, QObject *parent)
+    : QObject(parent)
+    , m_mp(mp)
     , m_playerAvailable(playerAvailable)
     , m_timerSubs(timerSubs)
     , m_timerPosition(timerPosition)
     , m_logo(logo)
-    , m_hooks(std::move(hooks))
 {
 }
 
@@ -65,7 +59,7 @@ void InfoAction::B_InfoClick()
     m_timerPosition.stop();
     {
         TimersRestart restart(m_timerPosition, m_timerSubs);
-        run(m_hooks.showAboutWindow);
+        emit aboutWindowRequested();
         showIdentification();
     }
 
@@ -80,23 +74,20 @@ void InfoAction::showIdentification()
     if (m_logo)
         m_logo->show();
 
-    if (m_hooks.setPaneLines)
-        m_hooks.setPaneLines(QStringLiteral("TevoroPlayer ") + VersionCaption(),
-                             SubtitleSynchronizer::CreditLine());
-    run(m_hooks.RenderSubtitlePane);
-    run(m_hooks.repaintNow);
+    emit paneLinesRequested(QStringLiteral("TevoroPlayer ") + VersionCaption(),
+                            SubtitleSynchronizer::CreditLine());
+    emit paneRenderRequested();
+    emit repaintRequested();
 
-    if (m_hooks.wait)
-        m_hooks.wait(IdentificationMs);
-    else
-        waitWithoutInput(IdentificationMs);
+    emit identificationShown(m_identificationMs);
+    waitWithoutInput(m_identificationMs);
 
     if (m_logo)
         m_logo->hide();
     m_mp.setVisible(videoVisible);
 
-    run(m_hooks.clearPaneLines);
-    run(m_hooks.RefreshSubtitle);
+    emit paneClearRequested();
+    emit subtitleRefreshRequested();
 }
 
 void InfoAction::waitWithoutInput(int ms)

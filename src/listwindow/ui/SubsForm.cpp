@@ -2,6 +2,8 @@
 
 #include "core/ui/TevoroApplication.h"
 #include "subtitles/SubtitleTrack.h"
+#include "translation/Translate.h"
+#include "translation/Translator.h"
 #include "widgets/ui/GradientPanel.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
@@ -140,10 +143,10 @@ QIcon closePicture(const QSize &sizePx)
 
 } // namespace
 
-SubsForm::SubsForm(SubtitleTrack &track, QWidget *mainWindow, SubsFormHooks hooks)
+SubsForm::SubsForm(SubtitleTrack &track, QWidget *mainWindow, Translator *translator)
     : QWidget(mainWindow, GluedFlags)
     , m_track(track)
-    , m_hooks(std::move(hooks))
+    , m_translator(translator)
 {
     setObjectName(QStringLiteral("SubsForm"));
     // Showing the list must not take the focus from the main window; B_SubsClick hands it back
@@ -276,8 +279,8 @@ void SubsForm::styleList()
 
 void SubsForm::FormCreate()
 {
-    if (m_hooks.TranslateForm)
-        m_hooks.TranslateForm(this);
+    if (m_translator)
+        m_translator->TranslateForm(this);
     // The window starts glued and cannot be dragged yet.
     setComponentCursors(Qt::ArrowCursor);
     QHeaderView *columns = m_ui.LV_Subs->horizontalHeader();
@@ -304,10 +307,10 @@ void SubsForm::fitNumberColumn()
 
 void SubsForm::FormShow()
 {
-    setWindowTitle(translated(QStringLiteral("SOTTOTITOLI")));
+    setWindowTitle(Translate(QStringLiteral("SOTTOTITOLI")));
     QStringList captions;
     for (const char *caption : ColumnCaptions)
-        captions << translated(QString::fromLatin1(caption));
+        captions << Translate(QString::fromLatin1(caption));
     m_track.setColumnCaptions(captions);
 }
 
@@ -379,16 +382,14 @@ void SubsForm::LV_SubsChange(int index)
 {
     if (index < 0 || index >= m_track.count())
         return;
-    if (m_selectingByPlayer || (m_hooks.SelectionByPlayer && m_hooks.SelectionByPlayer()))
+    if (m_selectingByPlayer || m_selectionByPlayer)
         return;
-    if (m_hooks.GotoSubtitle)
-        runOutside("LV_SubsChange", [&] { m_hooks.GotoSubtitle(index); });
+    runOutside("LV_SubsChange", [&] { emit subtitleChosen(index); });
 }
 
 void SubsForm::FormKeyDown(int qtKey)
 {
-    if (m_hooks.mainFormKeyDown)
-        runOutside("FormKeyDown", [&] { m_hooks.mainFormKeyDown(qtKey); });
+    runOutside("FormKeyDown", [&] { emit keyPressed(qtKey); });
 }
 
 void SubsForm::B_CloseClick()
@@ -468,8 +469,8 @@ void SubsForm::GlueListWindow()
         return;
     // Placing the window moves it, and the move asks for the glue again.
     const QScopedValueRollback gluing(m_gluing, true);
-    if (m_hooks.GlueListWindow) {
-        m_hooks.GlueListWindow();
+    if (isSignalConnected(QMetaMethod::fromSignal(&SubsForm::glueRequested))) {
+        emit glueRequested();
         return;
     }
     const QRect main = ownerFrame();
@@ -539,11 +540,6 @@ void SubsForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeComponents();
-}
-
-QString SubsForm::translated(const QString &text) const
-{
-    return m_hooks.Translate ? m_hooks.Translate(text) : text;
 }
 
 void SubsForm::runOutside(const char *where, const std::function<void()> &call) const

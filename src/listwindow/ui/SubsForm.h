@@ -1,15 +1,16 @@
 #pragma once
 
-#include "listwindow/ui/SubsFormHooks.h"
-
 #include <QSize>
 #include <QWidget>
+
+#include <functional>
 
 class GradientPanel;
 class QCheckBox;
 class QTableView;
 class QToolButton;
 class SubtitleTrack;
+class Translator;
 
 // The subtitle list window ("SubsForm"): every row of the subtitle track in a report list
 // (LV_Subs) that the user clicks to send the film to that subtitle, and whose selection follows
@@ -23,7 +24,9 @@ class SubtitleTrack;
 //
 // The main window's wiring calls B_SubsClick for the button B_Subs, the synchroniser reaches
 // the list through selectedIndex(), isAnimateChecked() and selectRowByPlayer(), and the setup
-// dialog calls FormShow after a language change. GUI thread only.
+// dialog calls FormShow after a language change. What the window asks of the rest of the
+// player it asks with signals (a row chosen, a key for the main window's key map, the glue);
+// the composition root connects them. Its fixed texts come from Translate. GUI thread only.
 class SubsForm : public QWidget
 {
     Q_OBJECT
@@ -47,8 +50,9 @@ public:
     };
 
     // mainWindow owns the window and is the window it glues to. The track must outlive the
-    // window's use of it; it is the model that LV_Subs shows.
-    SubsForm(SubtitleTrack &track, QWidget *mainWindow, SubsFormHooks hooks = {});
+    // window's use of it; it is the model that LV_Subs shows. The translator, when there is one,
+    // applies the language file to the window at its creation and must outlive that.
+    SubsForm(SubtitleTrack &track, QWidget *mainWindow, Translator *translator = nullptr);
     ~SubsForm() override;
 
     const Ui &ui() const { return m_ui; }
@@ -59,10 +63,14 @@ public:
     // The selected row of the list, -1 when none.
     int selectedIndex() const;
     // The synchroniser's selection of a row. It never seeks the film, whatever the
-    // SelectionByPlayer hook says. With scrollAndFocus the row also becomes the list's current
+    // selection fence says. With scrollAndFocus the row also becomes the list's current
     // row, is scrolled fully into view and the list takes the keyboard focus; without it the
     // row is only selected (the window is hidden). A row outside the track is ignored.
     void selectRowByPlayer(int row, bool scrollAndFocus);
+    // While raised, a change of the list's selection is the player's, never the user's, and
+    // seeks nothing; for an owner that moves the selection by other means than
+    // selectRowByPlayer, which fences its own moves.
+    void setSelectionByPlayer(bool byPlayer) { m_selectionByPlayer = byPlayer; }
 
     // Handlers, named after the window's components and events.
     void FormShow();
@@ -73,9 +81,17 @@ public:
     void CB_AnimateClick();
     // The user's selection of a row of LV_Subs.
     void LV_SubsChange(int index);
-    // Puts a glued window back under the main window (the hook, or the window's own placement
-    // when no hook is set). Does nothing while detached.
+    // Puts a glued window back under the main window: glueRequested when something is
+    // connected to it, else the window's own placement. Does nothing while detached.
     void GlueListWindow();
+
+signals:
+    // The user picked the track's row index: the film goes to the start of that subtitle.
+    void subtitleChosen(int index);
+    // A key pressed in the window, for the main window's key map.
+    void keyPressed(int qtKey);
+    // Put the glued window right under the main window with the main window's width.
+    void glueRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,13 +115,13 @@ private:
     void placeFrameAt(const QPoint &topLeft);
     bool isOwnWidget(QObject *object) const;
     void onListSelectionChanged();
-    QString translated(const QString &text) const;
-    // Runs a hook that reaches the media control; a failure ends this handler and goes to the
-    // program's error report instead of unwinding through the toolkit's event code.
+    // Emits a signal whose slots reach the media control; a failure ends this handler and goes
+    // to the program's error report instead of unwinding through the toolkit's event code.
     void runOutside(const char *where, const std::function<void()> &call) const;
 
     SubtitleTrack &m_track;
-    SubsFormHooks m_hooks;
+    Translator *m_translator;
+    bool m_selectionByPlayer = false;
     Ui m_ui;
     bool m_selectingByPlayer = false;
     bool m_gluing = false;

@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class MediaControl;
 
 // Tells the user that a film could not be played, as the message dialog with the error picture:
@@ -20,25 +18,21 @@ class MediaErrorReport : public QObject
     Q_OBJECT
 
 public:
-    struct Hooks
-    {
-        std::function<QString(const QString &)> Translate;
-        // Shows the program's message dialog (DialogForm::showMessageModal) with text and kind.
-        std::function<void(const QString &html, int kind)> showDialog;
-        // Puts the transport and the picture in the stopped state without a film.
-        std::function<void()> resetStopped;
-    };
+    explicit MediaErrorReport(MediaControl &mp, QObject *parent = nullptr);
 
-    MediaErrorReport(MediaControl &mp, Hooks hooks, QObject *parent = nullptr);
-
-    // The dialog's text for file and reason (both shown as plain text).
-    static QString messageHtml(const QString &file, const QString &reason,
-        const std::function<QString(const QString &)> &translate);
+    // The dialog's text for file and reason (both shown as plain text), in the current
+    // language (Translate).
+    static QString messageHtml(const QString &file, const QString &reason);
 
     void report(const QString &file, const QString &reason);
 
+signals:
+    // Put the transport and the picture in the stopped state without a film.
+    void stopRequested();
+    // Show the program's message dialog (DialogForm::showMessageModal) with text and kind.
+    void dialogRequested(const QString &html, int kind);
+
 private:
-    Hooks m_hooks;
     bool m_dialogPending = false;
     QString m_pendingHtml;
 };

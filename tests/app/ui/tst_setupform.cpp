@@ -51,7 +51,7 @@ QImage rgbImage(const QString &file)
 }
 
 // A main window, a stand-in list window, the translator and the dialog, built in the order the
-// player builds them, with the hooks counted.
+// player builds them, with the dialog's requests counted.
 struct Rig
 {
     explicit Rig(const QString &language)
@@ -66,13 +66,16 @@ struct Rig
         red.fill(Qt::red);
         mainForm.ui().Img_Lang->setPixmap(red);
 
-        SetupFormHooks hooks;
-        hooks.setLanguageFlag
-            = [this](const QPixmap &flag) { mainForm.ui().Img_Lang->setPixmap(flag); };
-        hooks.ResetSubtitleCursor = [this] { ++resetCount; };
-        hooks.SubsFormShow = [this] { ++listShowCount; };
-        hooks.CheckForUpdate = [this] { ++checkCount; };
-        setup = std::make_unique<SetupForm>(settings, translator, locked, hooks, &mainForm);
+        setup = std::make_unique<SetupForm>(settings, translator, locked, &mainForm);
+        QObject::connect(setup.get(), &SetupForm::languageFlagChanged, mainForm.ui().Img_Lang,
+            &QLabel::setPixmap);
+        QObject::connect(setup.get(), &SetupForm::subtitleCursorResetRequested, &mainForm,
+            [this] { ++resetCount; });
+        QObject::connect(setup.get(), &SetupForm::listWindowCaptionsRequested, &mainForm,
+            [this] { ++listShowCount; });
+        QObject::connect(setup.get(), &SetupForm::updateCheckRequested, &mainForm,
+            [this] { ++checkCount; });
+        setup->showCurrentFlag();
     }
     ~Rig() { setup.reset(); }
 
@@ -91,7 +94,7 @@ struct Rig
 
     ApplySettingsTargets targets()
     {
-        return { &mainForm, { &listWindow, setup.get() }, [this] { ++resetCount; } };
+        return { &mainForm, { &listWindow, setup.get() }, setup.get() };
     }
 
     Settings settings;

@@ -1,17 +1,22 @@
 #include "dialogs/ui/AboutForm.h"
 
 #include "core/ProgramVersion.h"
+#include "core/Settings.h"
 #include "dialogs/DonationLink.h"
 #include "dialogs/ui/CaptionLabel.h"
 #include "translation/MessageTable.h"
+#include "translation/Translate.h"
+#include "translation/ui/WidgetTranslator.h"
 #include "update/MakerServer.h"
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -32,17 +37,8 @@ public slots:
 
 namespace {
 
-using Translations = QHash<QString, QString>;
-
-AboutForm::Hooks hooksFor(const QString &language, const Translations &translations = {})
-{
-    AboutForm::Hooks hooks;
-    hooks.translate = [translations](const QString &text) {
-        return translations.value(text, text);
-    };
-    hooks.language = [language] { return language; };
-    return hooks;
-}
+// Translations of message table entries by number.
+using Translations = QHash<int, QString>;
 
 template<typename T = QWidget>
 T *part(const AboutForm &form, const char *name)
@@ -76,17 +72,45 @@ class TestAboutForm : public QObject
 {
     Q_OBJECT
 
+    Translator *translatorFor(const QString &language)
+    {
+        m_settings.Language = language;
+        return &m_translator;
+    }
+
+    // The texts Translate met without a translation, in order, as Missing.log holds them.
+    QStringList missingTexts() const
+    {
+        QFile log(m_languageFolder.filePath(QStringLiteral("Missing.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_languageFolder.isValid());
+        setLanguageFolder(m_languageFolder.path());
+        // A language whose file names two components of the window.
+        QFile file(m_languageFolder.filePath(QStringLiteral("Deutsch.lng")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("AboutForm.B_Donate.hint=Spenden\r\n"
+                   "AboutForm.L_Donate2.caption=Hier klicken:\r\n");
+    }
+
     void init() { m_recorder.urls.clear(); }
     void cleanup()
     {
+        programMessageTable().clear();
+        QFile::remove(m_languageFolder.filePath(QStringLiteral("Missing.log")));
         for (const char *scheme : {"http", "https", "mailto"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
     void window()
     {
-        AboutForm form(hooksFor(QStringLiteral("English")));
+        AboutForm form(translatorFor(QStringLiteral("English")));
         QCOMPARE(form.objectName(), QStringLiteral("AboutForm"));
         QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(form.size(), QSize(497, 401));
@@ -125,7 +149,7 @@ private slots:
     // inside a word.
     void addressesStayOnOneLine()
     {
-        AboutForm form(hooksFor(QStringLiteral("English")));
+        AboutForm form(translatorFor(QStringLiteral("English")));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         for (const char *name : {"L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2"}) {
@@ -191,7 +215,7 @@ private slots:
         QFETCH(QString, panel);
         QFETCH(QString, kind);
         QFETCH(QRect, geometry);
-        AboutForm form(hooksFor(QStringLiteral("English")));
+        AboutForm form(translatorFor(QStringLiteral("English")));
         const auto *widget = form.findChild<QWidget *>(name);
         QVERIFY(widget);
         QVERIFY(widget->inherits(kind.toLatin1()));
@@ -243,7 +267,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, property);
         QFETCH(QString, value);
-        AboutForm form(hooksFor(QStringLiteral("English")));
+        AboutForm form(translatorFor(QStringLiteral("English")));
         const QObject *component = form.findChild<QObject *>(name);
         QVERIFY(component);
         QCOMPARE(component->property(property.constData()).toString(), value);
@@ -270,7 +294,7 @@ private slots:
         QFETCH(QString, scheme);
         QFETCH(QString, address);
         QDesktopServices::setUrlHandler(scheme, &m_recorder, "open");
-        AboutForm form(hooksFor(QStringLiteral("English")));
+        AboutForm form(translatorFor(QStringLiteral("English")));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *linkLabel = part<HtmlLabel>(form, label.toLatin1());
@@ -296,11 +320,11 @@ private slots:
             << "<P align=\"center\">" + MessageTable::sourceText(2) + "</P>"
             << MessageTable::sourceText(3) + MessageTable::sourceText(4);
         QTest::newRow("translated")
-            << Translations({{"Translation", "Traduzione"},
-                             {"QVX", "Mario Rossi"},
-                             {MessageTable::sourceText(2), "Programma <b>gratuito</b>."},
-                             {MessageTable::sourceText(3), "Caro amico, "},
-                             {MessageTable::sourceText(4), "dona quanto vuoi."}})
+            << Translations({{20, "Traduzione"},
+                             {1, "Mario Rossi"},
+                             {2, "Programma <b>gratuito</b>."},
+                             {3, "Caro amico, "},
+                             {4, "dona quanto vuoi."}})
             << "<P align=\"right\"><font=1>Traduzione: <b>Mario Rossi</b></font></P>"
             << "Traduzione: Mario Rossi"
             << "<P align=\"center\">Programma <b>gratuito</b>.</P>"
@@ -314,24 +338,15 @@ private slots:
         QFETCH(QString, freewareHtml);
         QFETCH(QString, donationText);
 
-        AboutForm::Hooks hooks = hooksFor(QStringLiteral("English"), translations);
-        QStringList asked;
-        hooks.translate = [&asked, translations](const QString &text) {
-            asked.append(text);
-            return translations.value(text, text);
-        };
+        for (auto it = translations.begin(); it != translations.end(); ++it)
+            programMessageTable().setTranslation(it.key(), it.value());
+        AboutForm form(translatorFor(QStringLiteral("Deutsch")));
+        QCOMPARE(part(form, "B_Donate")->toolTip(), QStringLiteral("Spenden"));
         // The language file is applied first at every showing: the texts copied from other
         // components must be the translated ones.
-        int translateFormCalls = 0;
-        hooks.translateForm = [&translateFormCalls](QWidget *window) {
-            ++translateFormCalls;
-            window->findChild<QToolButton *>("B_Donate")->setToolTip("Spenden");
-            window->findChild<QLabel *>("L_Donate2")->setText("Hier klicken:");
-        };
-        AboutForm form(hooks);
-        QCOMPARE(translateFormCalls, 1);
+        part(form, "B_Donate")->setToolTip(QString());
+        part<QLabel>(form, "L_Donate2")->setText(QString());
         form.show();
-        QCOMPARE(translateFormCalls, 2);
 
         QCOMPARE(part<HtmlLabel>(form, "L_Translator")->html(), translatorHtml);
         QCOMPARE(part<HtmlLabel>(form, "L_Translator")->plainText().trimmed(), translatorText);
@@ -340,9 +355,13 @@ private slots:
         QCOMPARE(part<QLabel>(form, "L_Donate5")->text(), QStringLiteral("Hier klicken:"));
         QCOMPARE(part(form, "I_Paypal")->toolTip(), QStringLiteral("Spenden"));
         QCOMPARE(part(form, "I_Donate")->toolTip(), QStringLiteral("Spenden"));
-        // The window asks for the message table's texts exactly as the table writes them.
-        QCOMPARE(asked, QStringList({"Translation", "QVX", MessageTable::sourceText(2),
-                                     MessageTable::sourceText(3), MessageTable::sourceText(4)}));
+        // The window asks for the message table's texts exactly as the table writes them: a
+        // translated one is found, an untranslated one is logged as it was asked for.
+        QCOMPARE(missingTexts(), translations.isEmpty()
+                                     ? QStringList({"Translation", "QVX", MessageTable::sourceText(2),
+                                                    MessageTable::sourceText(3),
+                                                    MessageTable::sourceText(4)})
+                                     : QStringList());
     }
 
     void breakBeforeBracket_data()
@@ -362,7 +381,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, shown);
-        AboutForm form(hooksFor(QStringLiteral("English")));
+        AboutForm form(translatorFor(QStringLiteral("English")));
         auto *label = part<QLabel>(form, "L_Donate3");
         if (!caption.isNull())
             label->setText(caption);
@@ -417,7 +436,7 @@ private slots:
         QFETCH(QPoint, place);
         QWidget main;
         main.setGeometry(mainWindow);
-        AboutForm form(hooksFor(QStringLiteral("English")), mainWindow.isEmpty() ? nullptr : &main);
+        AboutForm form(translatorFor(QStringLiteral("English")), mainWindow.isEmpty() ? nullptr : &main);
         if (mainWindow.isEmpty()) {
             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
             place = QPoint(screen.left() + (screen.width() - 497) / 2,
@@ -441,7 +460,7 @@ private slots:
     void donatePanelSlidesIn()
     {
         QFETCH(QString, clicked);
-        AboutForm form(hooksFor(QStringLiteral("English")));
+        AboutForm form(translatorFor(QStringLiteral("English")));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *donate = part(form, "P_Donate");
@@ -476,7 +495,7 @@ private slots:
     {
         QFETCH(bool, onDonatePanel);
         QFETCH(QString, action);
-        AboutForm form(hooksFor(QStringLiteral("English")));
+        AboutForm form(translatorFor(QStringLiteral("English")));
         QTimer::singleShot(0, &form, [&] {
             if (onDonatePanel) {
                 form.B_DonateClick();
@@ -527,7 +546,7 @@ private slots:
         QFETCH(QString, languageCode);
         QDesktopServices::setUrlHandler("https", &m_recorder, "open");
 
-        AboutForm form(hooksFor(language));
+        AboutForm form(translatorFor(language));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(part(form, "B_Donate"), Qt::LeftButton);
@@ -572,11 +591,9 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, code);
         QFETCH(int, currency);
-        QString current = QStringLiteral("English");
-        AboutForm::Hooks hooks = hooksFor(QString());
-        hooks.language = [&current] { return current; };
-        AboutForm form(hooks);
-        current = language;
+        AboutForm form(translatorFor(QStringLiteral("English")));
+        // The language of the showing counts, not the one at creation.
+        m_settings.Language = language;
         auto *box = part<QComboBox>(form, "CB_Currency");
         form.show();
         QCOMPARE(form.LanguageCode(), code);
@@ -590,6 +607,9 @@ private slots:
 
 private:
     UrlRecorder m_recorder;
+    QTemporaryDir m_languageFolder;
+    Settings m_settings;
+    WidgetTranslator m_translator{m_settings};
 };
 
 QTEST_MAIN(TestAboutForm)

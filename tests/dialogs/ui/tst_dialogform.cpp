@@ -167,10 +167,9 @@ private slots:
     // links are the program's own.
     void serverMarkupShowsAsText()
     {
-        const auto same = [](const QString &text) { return text; };
         const UpdateReport report
             = MakeUpdateReport({ "<A href=\"http://evil.example\">1.2</A>", "<b>x</b>" }, false,
-                same, "http://www.veltrane.example", "1.1.0.4");
+                "http://www.veltrane.example", "1.1.0.4");
         DialogForm dialog;
         dialog.ShowDialogMessage(report.html, report.kind);
         const QString plain = dialog.htmlLabel()->plainText();

@@ -37,30 +37,33 @@ struct Player
         state.CurrentPosition = 12.0;
     }
 
-    InfoAction::Hooks hooks()
+    // Connects the info operation as the composition root does, with every step recorded.
+    void wire(InfoAction &info)
     {
-        InfoAction::Hooks hooks;
-        hooks.showAboutWindow = [this] { events.append("about"); };
-        hooks.setPaneLines = [this](const QString &line1, const QString &line2) {
-            state.PaneLine1 = line1;
-            state.PaneLine2 = line2;
-        };
-        hooks.RenderSubtitlePane = [this] {
+        QObject::connect(&info, &InfoAction::aboutWindowRequested, &logo,
+                         [this] { events.append("about"); });
+        QObject::connect(&info, &InfoAction::paneLinesRequested, &logo,
+                         [this](const QString &line1, const QString &line2) {
+                             state.PaneLine1 = line1;
+                             state.PaneLine2 = line2;
+                         });
+        QObject::connect(&info, &InfoAction::paneRenderRequested, &logo, [this] {
             events.append("render");
             synchronizer.RenderSubtitlePane();
-        };
-        hooks.clearPaneLines = [this] { synchronizer.clearPaneLines(); };
-        hooks.RefreshSubtitle = [this] {
+        });
+        QObject::connect(&info, &InfoAction::paneClearRequested, &logo,
+                         [this] { synchronizer.clearPaneLines(); });
+        QObject::connect(&info, &InfoAction::subtitleRefreshRequested, &logo, [this] {
             events.append("refresh");
             synchronizer.RefreshSubtitle();
-        };
-        hooks.repaintNow = [this] { events.append("repaint"); };
-        hooks.wait = [this](int ms) {
+        });
+        QObject::connect(&info, &InfoAction::repaintRequested, &logo,
+                         [this] { events.append("repaint"); });
+        QObject::connect(&info, &InfoAction::identificationShown, &logo, [this](int ms) {
             events.append(QStringLiteral("wait %1").arg(ms));
             during = {timerSubs.isActive(), timerPosition.isActive(), !logo.isHidden(),
                       mp.isVisible(), host.html};
-        };
-        return hooks;
+        });
     }
 
     struct DuringWait
@@ -134,15 +137,16 @@ private slots:
         player.mp.clearLog();
         QStringList mediaDuringAbout;
         bool timersStoppedDuringAbout = false;
-        InfoAction::Hooks hooks = player.hooks();
-        hooks.showAboutWindow = [&] {
-            player.events.append("about");
+        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+                        player.timerPosition, &player.logo);
+        info.setIdentificationMs(10);
+        // Seen before the recording connection, in the order of connection.
+        connect(&info, &InfoAction::aboutWindowRequested, &player.logo, [&] {
             mediaDuringAbout = player.mp.log();
             timersStoppedDuringAbout
                 = !player.timerSubs.isActive() && !player.timerPosition.isActive();
-        };
-        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
-                        player.timerPosition, &player.logo, hooks);
+        });
+        player.wire(info);
         info.B_InfoClick();
 
         QCOMPARE(player.mp.log(), mediaCommands);
@@ -150,9 +154,9 @@ private slots:
                                                                       : QStringList());
         QVERIFY(timersStoppedDuringAbout);
         QCOMPARE(player.events,
-                 QStringList({"about", "render", "repaint", "wait 1000", "refresh"}));
+                 QStringList({"about", "render", "repaint", "wait 10", "refresh"}));
 
-        // One second of the logo with the program's name and the credit, the video hidden.
+        // The logo with the program's name and the credit for the time set, the video hidden.
         QVERIFY(!player.during.timerSubsActive);
         QVERIFY(!player.during.timerPositionActive);
         QVERIFY(player.during.logoShown);
@@ -187,7 +191,9 @@ private slots:
                     [&fired, timer] { fired.append(timer->objectName()); });
         }
         InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
-                        player.timerPosition, &player.logo, player.hooks());
+                        player.timerPosition, &player.logo);
+        info.setIdentificationMs(10);
+        player.wire(info);
         info.B_InfoClick();
         QTRY_COMPARE(fired.size(), 2);
         QCOMPARE(fired, QStringList({"TimerPosition", "TimerSubs"}));
@@ -201,15 +207,14 @@ private slots:
         int ticks = 0;
         for (QTimer *timer : {&player.timerSubs, &player.timerPosition})
             connect(timer, &QTimer::timeout, timer, [&ticks] { ++ticks; });
-        InfoAction::Hooks hooks = player.hooks();
-        hooks.wait = nullptr;
+        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+                        player.timerPosition, &player.logo);
+        player.wire(info);
         bool loopRanDuringWait = false;
-        hooks.repaintNow = [&] {
+        connect(&info, &InfoAction::repaintRequested, &player.logo, [&] {
             QTimer::singleShot(100, &player.logo,
                                [&] { loopRanDuringWait = !player.logo.isHidden(); });
-        };
-        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
-                        player.timerPosition, &player.logo, hooks);
+        });
         QElapsedTimer elapsed;
         elapsed.start();
         info.B_InfoClick();
@@ -225,10 +230,12 @@ private slots:
     {
         Player player(true);
         player.mp.scriptOpenFilm(60.0, MediaControl::Playing);
-        InfoAction::Hooks hooks = player.hooks();
-        hooks.showAboutWindow = [] { throw std::runtime_error("the about window failed"); };
         InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
-                        player.timerPosition, &player.logo, hooks);
+                        player.timerPosition, &player.logo);
+        info.setIdentificationMs(10);
+        player.wire(info);
+        connect(&info, &InfoAction::aboutWindowRequested, &player.logo,
+                [] { throw std::runtime_error("the about window failed"); });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, info.B_InfoClick());
         QVERIFY(player.timerSubs.isActive());
         QVERIFY(player.timerPosition.isActive());

@@ -1,13 +1,18 @@
+#include "core/Settings.h"
 #include "core/ui/TevoroApplication.h"
 #include "listwindow/ui/SubsForm.h"
 #include "subtitles/SubtitleTrack.h"
+#include "translation/Translate.h"
+#include "translation/ui/WidgetTranslator.h"
 #include "widgets/ui/GradientPanel.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -29,8 +34,9 @@ QList<SubtitleRow> makeRows(int count)
     return rows;
 }
 
-// A list window under a stand-in main window at a known place, with hooks that record what the
-// window asks of the rest of the player.
+// A list window under a stand-in main window at a known place, wired the way the player wires
+// it, with what the window asks of the rest of the player recorded. Its translator speaks the
+// language of the test's language folder.
 struct Player
 {
     explicit Player(int rowCount = 20)
@@ -41,17 +47,23 @@ struct Player
         main.activateWindow();
         track.appendRows(makeRows(rowCount));
 
-        SubsFormHooks hooks;
-        hooks.GotoSubtitle = [this](int index) {
+        settings.Language = QStringLiteral("Italiano");
+        subs = std::make_unique<SubsForm>(track, &main, &translator);
+        QObject::connect(subs.get(), &SubsForm::subtitleChosen, &main, [this](int index) {
             gotoCalls.append(index);
             if (gotoFails)
                 throw std::runtime_error("no media");
-        };
-        hooks.SelectionByPlayer = [this] { return selectionByPlayer; };
-        hooks.mainFormKeyDown = [this](int key) { keys.append(key); };
-        hooks.Translate = [this](const QString &text) { return languagePrefix + text; };
-        hooks.TranslateForm = [this](QWidget *window) { translatedForms.append(window->objectName()); };
-        subs = std::make_unique<SubsForm>(track, &main, std::move(hooks));
+        });
+        QObject::connect(subs.get(), &SubsForm::keyPressed, &main,
+                         [this](int key) { keys.append(key); });
+    }
+    ~Player() { programMessageTable().clear(); }
+
+    // The current language's texts are the program's own with a prefix.
+    static void useLanguagePrefix(const QString &prefix)
+    {
+        for (const int entry : {7, 8, 9, 10, 11, 12, 15})
+            programMessageTable().setTranslation(entry, prefix + MessageTable::sourceText(entry));
     }
 
     bool showList()
@@ -71,12 +83,11 @@ struct Player
 
     QWidget main;
     SubtitleTrack track;
+    Settings settings;
+    WidgetTranslator translator{settings};
     std::unique_ptr<SubsForm> subs;
     QList<int> gotoCalls;
     QList<int> keys;
-    QStringList translatedForms;
-    QString languagePrefix;
-    bool selectionByPlayer = false;
     bool gotoFails = false;
 };
 
@@ -97,8 +108,18 @@ class TestSubsForm : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_languageFolder;
+
 private slots:
-    void initTestCase() { TevoroApplication::setShowErrorDialogs(false); }
+    void initTestCase()
+    {
+        TevoroApplication::setShowErrorDialogs(false);
+        QVERIFY(m_languageFolder.isValid());
+        setLanguageFolder(m_languageFolder.path());
+        QFile file(m_languageFolder.filePath(QStringLiteral("Italiano.lng")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SubsForm.CB_Glue.caption=Incolla finestra\r\n");
+    }
 
     void createdHiddenGluedAndAnimated()
     {
@@ -112,7 +133,8 @@ private slots:
         QCOMPARE(subs.windowType(), Qt::Tool);
         QCOMPARE(subs.parentWidget(), &player.main);
         QCOMPARE(subs.size(), SubsForm::DesignClientSize);
-        QCOMPARE(player.translatedForms, QStringList{QStringLiteral("SubsForm")});
+        // The language file was applied while the window was created.
+        QCOMPARE(subs.ui().CB_Glue->text(), QStringLiteral("Incolla finestra"));
         QCOMPARE(subs.selectedIndex(), -1);
         for (const char *name : {"P_Subs", "LV_Subs", "CB_Glue", "CB_Animate", "B_Close"})
             QVERIFY2(subs.findChild<QWidget *>(QLatin1String(name)), name);
@@ -219,12 +241,11 @@ private slots:
     {
         Player player;
         int glueCalls = 0;
-        SubsFormHooks hooks;
-        hooks.GlueListWindow = [&] {
+        player.subs = std::make_unique<SubsForm>(player.track, &player.main);
+        connect(player.subs.get(), &SubsForm::glueRequested, &player.main, [&] {
             ++glueCalls;
             player.subs->move(5, 6); // moving inside the glue must not ask for it again
-        };
-        player.subs = std::make_unique<SubsForm>(player.track, &player.main, std::move(hooks));
+        });
         B_SubsClick(*player.subs, player.main);
         QVERIFY(glueCalls >= 1);
         QVERIFY(QTest::qWaitForWindowExposed(player.subs.get()));
@@ -289,7 +310,7 @@ private slots:
         QFETCH(QList<int>, seeks);
         Player player;
         QVERIFY(player.showList());
-        player.selectionByPlayer = selectionByPlayer;
+        player.subs->setSelectionByPlayer(selectionByPlayer);
         player.list()->scrollTo(player.track.index(row, 0));
 
         QTest::mouseClick(player.list()->viewport(), Qt::LeftButton, {}, player.rowCentre(row));
@@ -351,7 +372,7 @@ private slots:
             QVERIFY(player.showList());
         player.subs->selectRowByPlayer(2, visible);
         // The synchroniser's fence is not relied upon: the window fences its own moves.
-        player.selectionByPlayer = false;
+        player.subs->setSelectionByPlayer(false);
 
         player.subs->selectRowByPlayer(row, visible);
         QCOMPARE(player.subs->selectedIndex(), selected);
@@ -455,7 +476,7 @@ private slots:
     void showingTranslatesCaptions()
     {
         Player player;
-        player.languagePrefix = QStringLiteral("it:");
+        Player::useLanguagePrefix(QStringLiteral("it:"));
         QVERIFY(player.showList());
         const QStringList english{"Sub #", "From", "To", "Line 1", "Line 2", "Line 3"};
         const auto expectCaptions = [&](const QString &prefix) {
@@ -467,13 +488,13 @@ private slots:
         expectCaptions(QStringLiteral("it:"));
 
         // A language change in the setup dialog calls FormShow on the visible window.
-        player.languagePrefix = QStringLiteral("de:");
+        Player::useLanguagePrefix(QStringLiteral("de:"));
         player.subs->FormShow();
         expectCaptions(QStringLiteral("de:"));
 
         // Every showing translates anew.
         B_SubsClick(*player.subs, player.main);
-        player.languagePrefix = QStringLiteral("fr:");
+        Player::useLanguagePrefix(QStringLiteral("fr:"));
         B_SubsClick(*player.subs, player.main);
         expectCaptions(QStringLiteral("fr:"));
     }

@@ -5,6 +5,7 @@
 
 #include "dialogs/ui/DialogForm.h"
 #include "playback/ui/MediaErrorReport.h"
+#include "translation/Translate.h"
 #include "widgets/ui/HtmlLabel.h"
 
 #include <QLabel>
@@ -20,27 +21,28 @@ struct ErrorRig
 {
     ErrorRig()
     {
-        MediaErrorReport::Hooks hooks;
-        hooks.Translate = [](const QString &text) {
-            return text == QLatin1String("Reason:") ? QStringLiteral("Grund:") : text;
-        };
-        hooks.showDialog = [this](const QString &html, int kind) {
-            ++dialogsShown;
-            QTimer::singleShot(0, &dialog, [this] {
-                visibleWhileOpen = dialog.isVisible();
-                errorPicture = dialog.findChild<QLabel *>(QStringLiteral("I_Error"))->isVisible();
-                shownHtml = dialog.htmlLabel()->html();
-                dialog.accept();
+        // The current language translates one of the two texts.
+        programMessageTable().setTranslation(36, QStringLiteral("Grund:"));
+        QObject::connect(report.get(), &MediaErrorReport::dialogRequested, &dialog,
+            [this](const QString &html, int kind) {
+                ++dialogsShown;
+                QTimer::singleShot(0, &dialog, [this] {
+                    visibleWhileOpen = dialog.isVisible();
+                    errorPicture
+                        = dialog.findChild<QLabel *>(QStringLiteral("I_Error"))->isVisible();
+                    shownHtml = dialog.htmlLabel()->html();
+                    dialog.accept();
+                });
+                dialog.showMessageModal(html, kind);
             });
-            dialog.showMessageModal(html, kind);
-        };
-        hooks.resetStopped = [this] { rig.controller.resetToStopped(); };
-        report = std::make_unique<MediaErrorReport>(rig.MP, hooks);
+        QObject::connect(report.get(), &MediaErrorReport::stopRequested, &dialog,
+            [this] { rig.controller.resetToStopped(); });
     }
+    ~ErrorRig() { programMessageTable().clear(); }
 
     TransportRig rig;
     DialogForm dialog { &rig.form };
-    std::unique_ptr<MediaErrorReport> report;
+    std::unique_ptr<MediaErrorReport> report = std::make_unique<MediaErrorReport>(rig.MP);
     int dialogsShown = 0;
     bool visibleWhileOpen = false;
     bool errorPicture = false;

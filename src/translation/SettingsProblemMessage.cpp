@@ -1,7 +1,8 @@
-#include "core/SettingsProblemMessage.h"
+#include "translation/SettingsProblemMessage.h"
 
-QString settingsProblemMessage(
-    const SettingsProblem &problem, const std::function<QString(const QString &)> &translate)
+#include "translation/Translate.h"
+
+QString settingsProblemMessage(const SettingsProblem &problem)
 {
     const QString file = problem.filePath.toHtmlEscaped();
     const QString keptAs = problem.keptAs.toHtmlEscaped();
@@ -10,25 +11,25 @@ QString settingsProblemMessage(
     case SettingsProblem::Kind::None:
         break;
     case SettingsProblem::Kind::KeptAside:
-        return translate(QStringLiteral("The settings file %1 could not be read and was kept as "
+        return Translate(QStringLiteral("The settings file %1 could not be read and was kept as "
                                         "%2. The player starts with its default settings."))
             .arg(file, keptAs);
     case SettingsProblem::Kind::TooLarge:
-        return translate(QStringLiteral("The settings file %1 is too large to hold settings and "
+        return Translate(QStringLiteral("The settings file %1 is too large to hold settings and "
                                         "was kept as %2. The player starts with its default "
                                         "settings."))
             .arg(file, keptAs);
     case SettingsProblem::Kind::Unreadable:
-        return translate(QStringLiteral("The settings file %1 cannot be read (%2). It is left as "
+        return Translate(QStringLiteral("The settings file %1 cannot be read (%2). It is left as "
                                         "it is; the player starts with its default settings and "
                                         "keeps no changes."))
             .arg(file, reason);
     case SettingsProblem::Kind::ReadOnly:
-        return translate(QStringLiteral("The settings file %1 cannot be written (%2). Changes "
+        return Translate(QStringLiteral("The settings file %1 cannot be written (%2). Changes "
                                         "made now will not be kept."))
             .arg(file, reason);
     case SettingsProblem::Kind::NotSaved:
-        return translate(QStringLiteral("The settings could not be saved to %1 (%2). The file "
+        return Translate(QStringLiteral("The settings could not be saved to %1 (%2). The file "
                                         "keeps the settings it had."))
             .arg(file, reason);
     }

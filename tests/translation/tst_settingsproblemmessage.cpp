@@ -1,14 +1,22 @@
-#include "core/SettingsProblemMessage.h"
+#include "translation/SettingsProblemMessage.h"
+#include "translation/Translate.h"
 
 #include <QTest>
 
 // The message names the file, where it was kept and the system's reason, each shown as text
-// (the dialog renders HTML), and goes through the translation.
+// (the dialog renders HTML), and goes through the translation: the message table holds a
+// language whose texts begin with "T: ".
 class TestSettingsProblemMessage : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        for (int n = 25; n <= 29; ++n)
+            programMessageTable().setTranslation(n, QStringLiteral("T: ") + MessageTable::sourceText(n));
+    }
+
     void message_data()
     {
         QTest::addColumn<int>("kind");
@@ -53,8 +61,7 @@ private slots:
         QFETCH(QString, expected);
         const SettingsProblem problem { SettingsProblem::Kind(kind), QStringLiteral("/c/<a>.json"),
             keptAs, reason };
-        const auto translate = [](const QString &text) { return QStringLiteral("T: ") + text; };
-        QCOMPARE(settingsProblemMessage(problem, translate), expected);
+        QCOMPARE(settingsProblemMessage(problem), expected);
     }
 };
 
