@@ -1,5 +1,6 @@
 #include "desktop/dbus/MprisService.h"
 
+#include "core/ui/TevoroApplication.h"
 #include "desktop/DesktopIdentity.h"
 #include "desktop/dbus/MprisAdaptors.h"
 #include "playback/MediaControl.h"
@@ -19,6 +20,18 @@ namespace {
 constexpr char PlayerInterface[] = "org.mpris.MediaPlayer2.Player";
 constexpr char NoTrack[] = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 constexpr double MicrosecondsPerSecond = 1e6;
+
+// A question to the media control; one that fails is answered with fallback, since the bus only
+// reads the state and must get its answer.
+template<typename T, typename Question>
+T ask(T fallback, Question &&question)
+{
+    try {
+        return question();
+    } catch (const MediaControlError &) {
+        return fallback;
+    }
+}
 
 } // namespace
 
@@ -64,7 +77,7 @@ QString MprisService::playbackStatus() const
 {
     if (!filmOpen())
         return QStringLiteral("Stopped");
-    switch (m_media.playState()) {
+    switch (ask(MediaControl::Stopped, [this] { return m_media.playState(); })) {
     case MediaControl::Playing:
     case MediaControl::ScanForward:
     case MediaControl::ScanReverse:
@@ -95,7 +108,7 @@ QVariantMap MprisService::metadata() const
     data.insert(QStringLiteral("xesam:title"), QFileInfo(m_trackUrl).fileName());
     data.insert(
         QStringLiteral("xesam:url"), QUrl::fromLocalFile(m_trackUrl).toString(QUrl::FullyEncoded));
-    const double seconds = m_media.duration();
+    const double seconds = duration();
     if (std::isfinite(seconds) && seconds > 0)
         data.insert(QStringLiteral("mpris:length"),
             qlonglong(std::llround(seconds * MicrosecondsPerSecond)));
@@ -106,7 +119,7 @@ qlonglong MprisService::positionMicroseconds() const
 {
     if (!filmOpen())
         return 0;
-    const double seconds = m_media.currentPosition();
+    const double seconds = ask(0.0, [this] { return m_media.currentPosition(); });
     return std::isfinite(seconds) && seconds > 0
         ? qlonglong(std::llround(seconds * MicrosecondsPerSecond))
         : 0;
@@ -136,7 +149,7 @@ bool MprisService::canPlay() const
 
 bool MprisService::canSeek() const
 {
-    return filmOpen() && m_media.duration() > 0;
+    return filmOpen() && duration() > 0;
 }
 
 QVariantMap MprisService::shownProperties() const
@@ -158,7 +171,7 @@ void MprisService::refresh()
     // A film counts as a new track from the moment it is open; it stays the track (with its
     // metadata) while it is paused or stopped, until another one opens or it is closed.
     const bool open = filmOpen();
-    const QString url = open ? m_media.URL() : QString();
+    const QString url = open ? ask(QString(), [this] { return m_media.URL(); }) : QString();
     if (url != m_trackUrl) {
         m_trackUrl = url;
         if (!url.isEmpty())
@@ -195,21 +208,44 @@ void MprisService::notifyChanged(const QString &interfaceName, const QVariantMap
     m_connection.send(signal);
 }
 
+double MprisService::duration() const
+{
+    return ask(0.0, [this] { return m_media.duration(); });
+}
+
+void MprisService::request(const char *what, const std::function<void()> &emitRequest)
+{
+    // The slots belong to the player; what fails there goes to the program's error report, and
+    // the bus still gets its answer.
+    try {
+        emitRequest();
+    } catch (const std::exception &error) {
+        TevoroApplication::reportError(QLatin1String(what), QString::fromUtf8(error.what()));
+    } catch (...) {
+        TevoroApplication::reportError(QLatin1String(what), QStringLiteral("unknown error"));
+    }
+}
+
 void MprisService::seekTo(qlonglong microseconds)
 {
     if (!canSeek())
         return;
     const double seconds = double(std::max<qlonglong>(microseconds, 0)) / MicrosecondsPerSecond;
-    m_media.setCurrentPosition(seconds);
+    try {
+        m_media.setCurrentPosition(seconds);
+    } catch (const MediaControlError &error) {
+        TevoroApplication::reportError(QStringLiteral("MPRIS seek"), QString::fromUtf8(error.what()));
+        return;
+    }
     emit m_player->Seeked(qlonglong(std::llround(seconds * MicrosecondsPerSecond)));
 }
 
 void MprisService::playPause()
 {
     if (playbackStatus() == QLatin1String("Playing"))
-        emit pauseRequested();
+        request("MPRIS PlayPause", [this] { emit pauseRequested(); });
     else
-        emit playRequested();
+        request("MPRIS PlayPause", [this] { emit playRequested(); });
 }
 
 // ---- the adaptors --------------------------------------------------------------------------
@@ -245,12 +281,12 @@ QStringList MprisRootAdaptor::supportedMimeTypes() const
 
 void MprisRootAdaptor::Raise()
 {
-    emit m_service.raiseRequested();
+    m_service.request("MPRIS Raise", [this] { emit m_service.raiseRequested(); });
 }
 
 void MprisRootAdaptor::Quit()
 {
-    emit m_service.quitRequested();
+    m_service.request("MPRIS Quit", [this] { emit m_service.quitRequested(); });
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService &service, QObject *object)
@@ -278,7 +314,8 @@ void MprisPlayerAdaptor::setVolume(double volume)
 {
     if (!std::isfinite(volume))
         return;
-    emit m_service.volumeRequested(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+    const int percent = int(std::lround(std::clamp(volume, 0.0, 1.0) * 100));
+    m_service.request("MPRIS Volume", [&] { emit m_service.volumeRequested(percent); });
     m_service.refresh();
 }
 
@@ -305,7 +342,7 @@ bool MprisPlayerAdaptor::canSeek() const
 void MprisPlayerAdaptor::Pause()
 {
     if (m_service.playbackStatus() == QLatin1String("Playing"))
-        emit m_service.pauseRequested();
+        m_service.request("MPRIS Pause", [this] { emit m_service.pauseRequested(); });
 }
 
 void MprisPlayerAdaptor::PlayPause()
@@ -315,20 +352,20 @@ void MprisPlayerAdaptor::PlayPause()
 
 void MprisPlayerAdaptor::Stop()
 {
-    emit m_service.stopRequested();
+    m_service.request("MPRIS Stop", [this] { emit m_service.stopRequested(); });
 }
 
 void MprisPlayerAdaptor::Play()
 {
     if (m_service.playbackStatus() != QLatin1String("Playing"))
-        emit m_service.playRequested();
+        m_service.request("MPRIS Play", [this] { emit m_service.playRequested(); });
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offset)
 {
     const qlonglong target = m_service.positionMicroseconds() + offset;
     const qlonglong length
-        = qlonglong(std::llround(m_service.m_media.duration() * MicrosecondsPerSecond));
+        = qlonglong(std::llround(m_service.duration() * MicrosecondsPerSecond));
     // Past the end would mean the next track, and there is none: nothing happens.
     if (!m_service.canSeek() || target > length)
         return;
@@ -341,7 +378,7 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong p
     if (trackId.path() != m_service.trackId() || position < 0)
         return;
     const qlonglong length
-        = qlonglong(std::llround(m_service.m_media.duration() * MicrosecondsPerSecond));
+        = qlonglong(std::llround(m_service.duration() * MicrosecondsPerSecond));
     if (position > length)
         return;
     m_service.seekTo(position);
@@ -351,5 +388,5 @@ void MprisPlayerAdaptor::OpenUri(const QString &uri)
 {
     const QUrl url(uri);
     if (url.isLocalFile())
-        emit m_service.openRequested(url.toLocalFile());
+        m_service.request("MPRIS OpenUri", [&] { emit m_service.openRequested(url.toLocalFile()); });
 }

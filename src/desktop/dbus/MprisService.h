@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class MediaControl;
 class MprisPlayerAdaptor;
 class MprisRootAdaptor;
@@ -70,6 +72,10 @@ private:
     friend class MprisRootAdaptor;
 
     QVariantMap shownProperties() const;
+    // The film's length in seconds; 0 when the media control cannot tell.
+    double duration() const;
+    // Emits one of the request signals from a call of the bus (see the .cpp).
+    void request(const char *what, const std::function<void()> &emitRequest);
     void seekTo(qlonglong microseconds);
     void playPause();
     void notifyChanged(const QString &interfaceName, const QVariantMap &changed);

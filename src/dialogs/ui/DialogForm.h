@@ -10,7 +10,7 @@ class QToolButton;
 // The program's own message dialog: one short HTML text beside one of four pictures and a
 // single wide button that closes it. The composition root creates it once, with the main
 // window as its parent, and keeps it hidden between uses; the update report (UpdateChecker's
-// show-dialog hook) fills it with ShowDialogMessage and then shows it modally. Links in the
+// dialogRequested) fills it with ShowDialogMessage and then shows it modally. Links in the
 // text open in the web browser.
 //
 // Every component carries its name as objectName ("DialogForm", "P_Rename", "HTMLabel1",
@@ -36,7 +36,7 @@ public:
     void ShowDialogMessage(const QString &text, int kind);
 
     // ShowDialogMessage, then shows the dialog modally unless it is already visible; returns
-    // when it has closed. What the update report's show-dialog hook calls.
+    // when it has closed. What the update report's dialogRequested is connected to.
     void showMessageModal(const QString &text, int kind);
 
     HtmlLabel *htmlLabel() const { return HTMLabel1; }

@@ -7,12 +7,13 @@ class MediaControl;
 
 // Tells the user that a film could not be played, as the message dialog with the error picture:
 // the translated heading, the file's name and the media engine's reason. Before the dialog
-// shows, the window is put in a clean stopped state (the root's resetStopped hook), so that no
-// picture or position of an earlier film stays behind.
+// shows, stopRequested asks for a clean stopped state of the window, so that no picture or
+// position of an earlier film stays behind; dialogRequested then asks for the dialog.
 //
-// Created once by the player's composition root and connected to the media control's
-// mediaError. GUI thread only. The dialog is modal; it is shown from the event loop, never from
-// inside the media control's own event handling, and one film's failure shows one dialog.
+// Created once by the player's composition root, which connects the two signals; it follows
+// the media control's mediaError by itself. GUI thread only. The dialog is modal; it is asked
+// for from the event loop, never from inside the media control's own event handling, and one
+// film's failure asks for one dialog.
 class MediaErrorReport : public QObject
 {
     Q_OBJECT

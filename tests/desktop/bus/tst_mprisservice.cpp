@@ -6,16 +6,19 @@
 #include "PrivateBus.h"
 #include "ScriptedMediaControl.h"
 
+#include "core/ui/TevoroApplication.h"
 #include "desktop/dbus/MprisService.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -69,6 +72,7 @@ class TestMprisService : public QObject
 private slots:
     void initTestCase()
     {
+        TevoroApplication::setShowErrorDialogs(false);
         m_bus = std::make_unique<PrivateBus>();
         if (m_bus->address().isEmpty())
             QSKIP("dbus-daemon cannot be started");
@@ -200,6 +204,34 @@ private slots:
         QCOMPARE(volumeRequests.at(1).at(0).toInt(), 100);
         // Until the bar moves, the bus keeps seeing the bar's volume.
         QCOMPARE(property(caller, QStringLiteral("Volume")).toDouble(), 0.4);
+    }
+
+    // A media control that fails, or a player whose slot fails: the bus still gets its answer,
+    // and the failure of a request goes to the program's error report.
+    void failuresStayInside()
+    {
+        ScriptedMediaControl media;
+        media.scriptOpenFilm(60.0, MediaControl::Playing);
+        MprisService service(media, busConnection(QStringLiteral("service")));
+        QVERIFY(service.isRegistered());
+        service.setEngineRunning(true);
+        QDBusConnection caller = busConnection(QStringLiteral("caller"));
+
+        for (const char *name : { "playState", "duration", "currentPosition" })
+            media.failOn(QLatin1String(name));
+        QCOMPARE(property(caller, QStringLiteral("PlaybackStatus")).toString(),
+            QStringLiteral("Stopped"));
+        QCOMPARE(property(caller, QStringLiteral("CanSeek")).toBool(), false);
+        QCOMPARE(property(caller, QStringLiteral("Position")).toLongLong(), 0);
+        media.clearFailures();
+
+        connect(&service, &MprisService::stopRequested, &service,
+            [] { throw std::runtime_error("the transport failed"); });
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("MPRIS Stop: the transport failed$")));
+        QCOMPARE(call(caller, PlayerInterface, QStringLiteral("Stop")).type(),
+            QDBusMessage::ReplyMessage);
+        QVERIFY(service.isRegistered());
     }
 };
 
