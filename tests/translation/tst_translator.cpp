@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -313,6 +314,33 @@ private slots:
         QCOMPARE(valueOf("MainForm", "B_Open", "toolTip"), QVariant("B-open"));
         QCOMPARE(valueOf("MainForm", "B_Play", "toolTip"), QVariant("A-play"));
         QCOMPARE(QDir::currentPath(), currentBefore);
+    }
+
+    // languageApplied comes once per SetLanguage, with the name, when every window has its
+    // texts, also for a language without a file.
+    void languageAppliedComesLast_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("glue");
+        QTest::addColumn<QString>("languageHint");
+        QTest::newRow("with a file") << "Deutsch" << "Ankleben" << "Sprache";
+        QTest::newRow("without a file") << "Nowhere" << "Glue window" << "Language";
+    }
+    void languageAppliedComesLast()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, glue);
+        QFETCH(QString, languageHint);
+        writeLanguage("Deutsch", "msg[024]=Sprache\r\nSubsForm.CB_Glue.caption=Ankleben\r\n");
+        QSignalSpy applied(m_translator.get(), &Translator::languageApplied);
+        QStringList seen;
+        connect(m_translator.get(), &Translator::languageApplied, this, [&](const QString &name) {
+            seen << name << valueOf("SubsForm", "CB_Glue", "text").toString()
+                 << valueOf("MainForm", "Img_Lang", "toolTip").toString();
+        });
+        m_translator->SetLanguage(language);
+        QCOMPARE(applied.size(), 1);
+        QCOMPARE(seen, QStringList({language, glue, languageHint}));
     }
 
     void missingFileChangesNoText()
