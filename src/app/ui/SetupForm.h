@@ -23,8 +23,8 @@ struct Settings;
 //
 // A modal dialog without a frame, centred over the main window, exactly the size of its panel
 // P_Setup. Created once after the main window and the subtitle list window, hidden, and alive
-// for the whole run: its creation lists the languages of LanguageFolder and puts the current
-// language's flag on the main window (see showCurrentFlag). Shown by B_SetupClick
+// for the whole run: its creation lists the languages of LanguageFolder and finds the current
+// language's flag, which showCurrentFlag then puts on the main window. Shown by B_SetupClick
 // (SetupActions.h), which then runs ApplySettings whichever way it closed.
 //
 // What it needs of the rest of the player it asks for with signals, which the composition root
