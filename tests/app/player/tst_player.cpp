@@ -218,6 +218,46 @@ private slots:
         QCOMPARE(player->mainForm().ui().P_Keys->color(), QColor(0x50, 0x7E, 0xC5));
     }
 
+    // The whole player on a scripted media control: the film's subtitles follow the position
+    // the control reports, and Stop empties the pane.
+    void scriptedFilmShowsItsSubtitlesUntilStop()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString film = filmWithSubtitles(QStringLiteral("scripted"));
+        QVERIFY(!film.isEmpty());
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        player->start({film});
+        QTRY_VERIFY(player->isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
+        QTRY_COMPARE(player->track().count(), 2);
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        HtmlLabel *pane = player->mainForm().ui().L_Subs;
+
+        const struct
+        {
+            double seconds;
+            const char *shown;
+        } steps[] = {{1.0, "First"}, {2.5, nullptr}, {3.5, "Second"}, {0.7, "First"}};
+        for (const auto &step : steps) {
+            media->setPositionValue(step.seconds);
+            for (const char *text : {"First", "Second"}) {
+                const bool due = step.shown && qstrcmp(step.shown, text) == 0;
+                QTRY_VERIFY2(pane->html().contains(QLatin1String(text)) == due,
+                             qPrintable(QStringLiteral("%1 s: %2").arg(step.seconds).arg(pane->html())));
+            }
+        }
+
+        QTest::mouseClick(player->mainForm().ui().B_Stop, Qt::LeftButton);
+        QCOMPARE(media->playState(), int(MediaControl::Stopped));
+        QTRY_VERIFY(!pane->html().contains(QLatin1String("First")));
+        // The ticks go on over the stopped film and leave the pane empty.
+        QTest::qWait(300);
+        QVERIFY(player->synchronizer().ticksActive());
+        QVERIFY2(!pane->html().contains(QLatin1String("First")) && !pane->html().contains(QLatin1String("Second")),
+                 qPrintable(pane->html()));
+    }
+
     void filmThatCannotBeHeldOpensWhenTheLogoEnds()
     {
         writeSettings(storedSettings(QStringLiteral("English")));
