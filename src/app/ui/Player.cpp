@@ -207,14 +207,14 @@ void Player::createMainWindow(const QStringList &parameters)
         m_opener->setPendingFile(parameters.first());
         m_timerLogo.setInterval(LogoWithFileMs);
     }
-    // Connected before the transport's own logo handler: the held film's picture is on the
-    // screen the moment the logo's time ends, not after the subtitle pane has grown.
+    // logo timer -> opener, connected before the transport's own logo handler: the held film's
+    // picture is on the screen the moment the logo's time ends, not after the pane has grown.
     connect(&m_timerLogo, &QTimer::timeout, m_opener.get(), &MediaOpener::showHeldFilm);
     TransportParts parts{*m_mainForm, *m_media, *m_synchronizer, *m_navigator, m_flags, m_settings,
                          m_playerAvailable, m_timerPosition, m_timerLogo, m_opener->pendingFileForTransport(),
                          [this] { m_mainForm->UpdateVideoRect(); }, [this] { m_opener->B_OpenClick(); }};
     m_transport = std::make_unique<TransportController>(parts);
-    connectMedia();
+    connectPlayback();
     connectOpener();
     connectMainWindow();
     wireDesktop();
@@ -233,11 +233,7 @@ void Player::createSecondaryWindows()
     listHooks.Translate = [](const QString &text) { return Translate(text); };
     listHooks.TranslateForm = [this](QWidget *window) { m_translator->TranslateForm(window); };
     m_subsForm = new SubsForm(*m_track, m_mainForm, listHooks);
-    // list window -> main window and synchroniser
-    m_paneHost->setListWindow(m_subsForm);
-    m_mainForm->setListWindow(m_subsForm);
-    m_mainForm->setListWindowGlued(m_subsForm->isGlued());
-    connect(m_subsForm->ui().CB_Glue, &QCheckBox::toggled, m_mainForm, &MainForm::setListWindowGlued);
+    connectListWindow();
 
     SetupFormHooks setupHooks;
     setupHooks.setLanguageFlag = [this](const QPixmap &flag) { m_mainForm->ui().Img_Lang->setPixmap(flag); };
@@ -328,6 +324,17 @@ void Player::connectMainWindow()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Player::FormDestroy);
 }
 
+void Player::connectListWindow()
+{
+    // list window -> synchroniser: the selection follows the film, the pane asks the list.
+    m_paneHost->setListWindow(m_subsForm);
+
+    // list window -> main window: the glued list follows the window.
+    m_mainForm->setListWindow(m_subsForm);
+    m_mainForm->setListWindowGlued(m_subsForm->isGlued());
+    connect(m_subsForm->ui().CB_Glue, &QCheckBox::toggled, m_mainForm, &MainForm::setListWindowGlued);
+}
+
 void Player::connectOpener()
 {
     // opener -> main window
@@ -337,7 +344,7 @@ void Player::connectOpener()
     connect(m_opener.get(), &MediaOpener::mediaFileWanted, this, &Player::askForMediaFile);
 }
 
-void Player::connectMedia()
+void Player::connectPlayback()
 {
     // synchroniser -> transport: a film held on REW or FF moves at each subtitle tick.
     connect(m_synchronizer.get(), &SubtitleSynchronizer::ticked, this, [this] {

@@ -101,8 +101,9 @@ private:
     void createMainWindow(const QStringList &parameters);
     void createSecondaryWindows();
     void connectMainWindow();
+    void connectListWindow();
     void connectOpener();
-    void connectMedia();
+    void connectPlayback();
     void wireDesktop();
     void FormShow();
     void FormDestroy();

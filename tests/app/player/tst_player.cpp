@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,7 +249,23 @@ private slots:
             }
         }
 
-        QTest::mouseClick(player->mainForm().ui().B_Stop, Qt::LeftButton);
+        // Paused, the picture is drawn anew when the window moves; playing, it draws itself.
+        MainForm &form = player->mainForm();
+        QSignalSpy redrawn(&form, &MainForm::pausedPictureMoved);
+        QTest::mouseClick(form.ui().B_Pause, Qt::LeftButton);
+        QCOMPARE(media->playState(), int(MediaControl::Paused));
+        form.move(form.pos() + QPoint(7, 0));
+        form.move(form.pos() + QPoint(7, 0));
+        QTRY_VERIFY(redrawn.count() > 0);
+        QTest::mouseClick(form.ui().B_Play, Qt::LeftButton);
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        redrawn.clear();
+        const QPoint playingAt = form.pos() + QPoint(7, 0);
+        form.move(playingAt);
+        QTRY_COMPARE(form.pos(), playingAt);
+        QCOMPARE(redrawn.count(), 0);
+
+        QTest::mouseClick(form.ui().B_Stop, Qt::LeftButton);
         QCOMPARE(media->playState(), int(MediaControl::Stopped));
         QTRY_VERIFY(!pane->html().contains(QLatin1String("First")));
         // The ticks go on over the stopped film and leave the pane empty.
