@@ -174,8 +174,6 @@ void MediaOpener::dropFiles(const QList<QUrl> &urls)
 
 void MediaOpener::open(const QString &path)
 {
-    if (path.isEmpty())
-        return;
     m_pendingOpenFile = path;
     B_OpenClick();
 }

@@ -53,7 +53,8 @@ public:
 
     // The open button: opens the waiting file, or asks for one (mediaFileWanted).
     void B_OpenClick();
-    // Opens this film now; without a media player it waits as pendingFile(). Empty: nothing.
+    // Opens this film now; without a media player it waits as pendingFile(). An empty path asks
+    // for the file, as the open button does.
     void open(const QString &path);
 
     // The file that waits to be opened without the open dialog; empty when there is none.

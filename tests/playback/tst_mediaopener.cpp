@@ -67,7 +67,7 @@ class TestMediaOpener : public QObject
                                  ++dialogShown;
                                  calls << QStringLiteral("dialog ") + title + u' ' + folder;
                                  Q_UNUSED(filter);
-                                 if (dialogAnswer)
+                                 if (dialogAnswer && !dialogAnswer->isEmpty())
                                      opener->open(*dialogAnswer);
                              });
         }
