@@ -43,8 +43,8 @@ public:
     using QObject::QObject;
     ~MediaControl() override = default;
 
-    // Starts the engine; called once by the main window after it is on the screen. A control
-    // that needs no start does nothing.
+    // Starts the engine; called once by the player after the main window is on the screen. A
+    // control that needs no start does nothing.
     virtual void start() {}
     // True once the engine has started and answers: without it the player runs without
     // playback and says so in the subtitle pane.

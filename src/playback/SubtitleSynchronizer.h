@@ -2,7 +2,6 @@
 
 #include "playback/SubtitleSyncState.h"
 #include "playback/SubtitleTimeIndex.h"
-
 #include "playback/SubtitleTimerPause.h"
 
 #include <QList>
