@@ -357,9 +357,8 @@ int measureFreeze(const QString &subtitlePath, bool buildOnTick)
     SubtitleTrack track;
     SubtitleSyncState sync;
     Settings settings;
-    const bool available = true;
     QTimer timerSubs;
-    QString pending = replaceExtension(subtitlePath, u".avi");
+    const QString pending = replaceExtension(subtitlePath, u".avi");
 
     QTableView list;
     list.setModel(&track);
@@ -380,22 +379,9 @@ int measureFreeze(const QString &subtitlePath, bool buildOnTick)
         list.selectRow(row);
         list.scrollTo(list.model()->index(row, 0));
     };
-    SubtitleSynchronizer synchronizer(sync, track, host, settings, available, timerSubs);
-
-    MediaOpener::Hooks hooks;
-    hooks.Translate = [](const QString &text) { return text; };
-    hooks.RenderSubtitlePane = [&synchronizer] { synchronizer.RenderSubtitlePane(); };
-    hooks.ResetSubtitleCursor = [&] {
-        synchronizer.ResetSubtitleCursor();
-        timerSubs.start(100);
-    };
-    hooks.subtitlePaneHeight = [] { return 50; };
-    hooks.setSubtitleButtonsEnabled = [](bool) {};
-    if (!buildOnTick)
-        hooks.adoptTimeIndex = [&synchronizer](SubtitleTimeIndex &&index) {
-            synchronizer.adoptTimeIndex(std::move(index));
-        };
-    MediaOpener opener(media, track, sync, settings, available, timerSubs, pending, hooks);
+    SubtitleSynchronizer synchronizer(sync, track, host, settings, &media);
+    MediaOpener opener(media, track, synchronizer, settings);
+    opener.setPendingFile(pending);
 
     QElapsedTimer whole;
     QElapsedTimer sinceTick;
@@ -407,7 +393,14 @@ int measureFreeze(const QString &subtitlePath, bool buildOnTick)
         sinceTick.restart();
     });
     bool loaded = false;
-    QObject::connect(&opener, &MediaOpener::subtitlesLoaded, [&] { loaded = true; });
+    QObject::connect(&opener, &MediaOpener::subtitlesLoaded, [&] {
+        loaded = true;
+        // This loop steps the clock itself, on its own timer.
+        synchronizer.stopTicks();
+        timerSubs.start(100);
+        if (buildOnTick)
+            synchronizer.forgetTimeIndex();
+    });
     // The film plays on: every subtitle tick after the load is at a new place in the track.
     QObject::connect(&timerSubs, &QTimer::timeout, [&] {
         sync.CurrentPosition = 3600.0 + double(whole.elapsed()) / 1000.0;

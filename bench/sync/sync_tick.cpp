@@ -129,9 +129,7 @@ struct Engine
     SubtitleTrack track;
     MemoryPaneHost host;
     Settings settings;
-    bool playerAvailable = true;
-    QTimer timerSubs;
-    SubtitleSynchronizer sync{state, track, host, settings, playerAvailable, timerSubs};
+    SubtitleSynchronizer sync{state, track, host, settings, nullptr};
 };
 
 struct Result

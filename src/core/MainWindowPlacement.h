@@ -2,7 +2,7 @@
 
 // What the settings loader and saver need of the main window: its outer bounds, its
 // full-screen and minimised states, the primary screen's size, the subtitle pane's height and
-// the volume bar. The main window implements it; tests use a double.
+// the volume bar. MainFormPlacement implements it over the main window; tests use a double.
 //
 // The setters move or resize the window at once, each on its own, so that the window's
 // minimum size (640 x 500) applies to every single value. Called by SettingsPersistence on

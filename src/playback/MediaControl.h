@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QWidget;
+
 // Thrown by every MediaControl call that fails. It ends the handler that made the call and
 // reaches the application's general error report; the position timer swallows it.
 class MediaControlError : public std::runtime_error
@@ -40,6 +42,20 @@ public:
 
     using QObject::QObject;
     ~MediaControl() override = default;
+
+    // Starts the engine; called once by the player after the main window is on the screen. A
+    // control that needs no start does nothing.
+    virtual void start() {}
+    // True once the engine has started and answers: without it the player runs without
+    // playback and says so in the subtitle pane.
+    virtual bool isAvailable() const { return true; }
+    // The picture the main window puts into its video panel; nullptr when the control draws
+    // none (headless, or before start()).
+    virtual QWidget *videoWidget() const { return nullptr; }
+    // True when the picture cannot show a film before it is on the screen (an OpenGL surface
+    // gets its drawing context only there), so that a film opened behind the logo must be
+    // shown for the engine to go on with it.
+    virtual bool pictureWaitsForScreen() const { return false; }
 
     virtual int openState() const = 0;
     virtual int playState() const = 0;

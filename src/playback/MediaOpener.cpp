@@ -3,15 +3,16 @@
 #include "core/Settings.h"
 #include "playback/MediaControl.h"
 #include "playback/SubtitleSyncState.h"
+#include "playback/SubtitleSynchronizer.h"
 #include "playback/SubtitleTimeIndex.h"
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLineLoader.h"
 #include "subtitles/SubtitleLoading.h"
 #include "subtitles/SubtitleTrack.h"
+#include "subtitles/TextDecoding.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <utility>
 
@@ -97,17 +98,15 @@ struct MediaOpener::LoadJob
     SubtitleReadError error = SubtitleReadError::None;
 };
 
-MediaOpener::MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSyncState &sync,
-                         Settings &settings, const bool &PlayerAvailable, QTimer &TimerSubs,
-                         QString &PendingOpenFile, Hooks hooks)
-    : m_media(media)
+MediaOpener::MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSynchronizer &synchronizer,
+                         Settings &settings, TranslateFunction translate, QObject *parent)
+    : QObject(parent)
+    , m_media(media)
     , m_track(track)
-    , m_sync(sync)
+    , m_synchronizer(synchronizer)
+    , m_sync(synchronizer.state())
     , m_settings(settings)
-    , m_playerAvailable(PlayerAvailable)
-    , m_timerSubs(TimerSubs)
-    , m_pendingOpenFile(PendingOpenFile)
-    , m_hooks(std::move(hooks))
+    , m_translate(std::move(translate))
 {
     connect(this, &MediaOpener::subtitlesLoaded, this, [this] {
         if (!m_playWhenLoaded)
@@ -122,6 +121,11 @@ MediaOpener::~MediaOpener()
     cancelLoad();
     for (auto &[generation, worker] : m_workers)
         worker.join();
+}
+
+QString MediaOpener::translate(const QString &text) const
+{
+    return m_translate ? m_translate(text) : text;
 }
 
 void MediaOpener::cancelLoad()
@@ -165,30 +169,29 @@ void MediaOpener::dropFiles(const QList<QUrl> &urls)
     const QString file = firstDroppedFile(urls);
     if (file.isEmpty())
         return;
-    m_pendingOpenFile = file;
+    open(file);
+}
+
+void MediaOpener::open(const QString &path)
+{
+    m_pendingOpenFile = path;
     B_OpenClick();
 }
 
 void MediaOpener::B_OpenClick()
 {
-    if (!m_playerAvailable)
+    if (!m_media.isAvailable())
         return;
-
-    const QString title = m_hooks.Translate(QStringLiteral("Apri..."));
-    QString fileName;
-    if (!m_pendingOpenFile.isEmpty()) {
-        fileName = m_pendingOpenFile;
-        m_pendingOpenFile.clear();
-    } else {
-        const std::optional<QString> chosen =
-            m_hooks.askForMediaFile ? m_hooks.askForMediaFile(title, m_settings.LastDir,
-                                                              openDialogFilters().join(QStringLiteral(";;")))
-                                    : std::nullopt;
-        if (!chosen || chosen->isEmpty())
-            return;
-        fileName = *chosen;
+    if (m_pendingOpenFile.isEmpty()) {
+        emit mediaFileWanted(translate(QStringLiteral("Apri...")), m_settings.LastDir,
+                             openDialogFilters().join(QStringLiteral(";;")));
+        return;
     }
+    openNow(std::exchange(m_pendingOpenFile, QString()));
+}
 
+void MediaOpener::openNow(const QString &fileName)
+{
     // A folder is no film: nothing is opened, and what plays goes on.
     if (QFileInfo(fileName).isDir()) {
         notAFilm(fileName);
@@ -205,8 +208,7 @@ void MediaOpener::B_OpenClick()
     m_heldFilm.clear();
     if (held) {
         m_media.setVisible(true);
-        if (m_hooks.UpdateVideoRect)
-            m_hooks.UpdateVideoRect();
+        emit pictureShown();
     } else {
         openFilm(fileName);
     }
@@ -222,7 +224,7 @@ void MediaOpener::B_OpenClick()
 
 void MediaOpener::holdFilm(const QString &fileName)
 {
-    if (!m_playerAvailable || fileName.isEmpty())
+    if (!m_media.isAvailable() || fileName.isEmpty())
         return;
     openFilm(fileName);
     // Set before the pause: the paused state it reports belongs to the held film.
@@ -242,8 +244,7 @@ void MediaOpener::showHeldFilm()
     if (!holdsFilm() || m_media.URL() != m_heldFilm)
         return;
     m_media.setVisible(true);
-    if (m_hooks.UpdateVideoRect)
-        m_hooks.UpdateVideoRect();
+    emit pictureShown();
 }
 
 void MediaOpener::openFilm(const QString &fileName)
@@ -252,8 +253,7 @@ void MediaOpener::openFilm(const QString &fileName)
     m_media.setVisible(true);
     m_media.setURL(fileName);
     m_media.setStretchToFit(true);
-    if (m_hooks.UpdateVideoRect)
-        m_hooks.UpdateVideoRect();
+    emit pictureShown();
 }
 
 void MediaOpener::openSubtitles(const QString &fileName, bool wasLoading)
@@ -265,7 +265,7 @@ void MediaOpener::openSubtitles(const QString &fileName, bool wasLoading)
         noSubtitles(fileName);
         // The load that was cancelled had stopped the subtitle timer.
         if (wasLoading)
-            m_timerSubs.start();
+            m_synchronizer.startTicks();
         return;
     }
     loadSubtitles(sidecar->path, sidecar->format, fileName);
@@ -273,36 +273,36 @@ void MediaOpener::openSubtitles(const QString &fileName, bool wasLoading)
 
 void MediaOpener::notAFilm(const QString &path)
 {
-    m_sync.PaneLine1 = redText(m_hooks.Translate(QStringLiteral("A folder is not a film:")));
+    m_sync.PaneLine1 = redText(translate(QStringLiteral("A folder is not a film:")));
     m_sync.PaneLine2 = escaped(QDir::toNativeSeparators(path));
-    m_hooks.RenderSubtitlePane();
+    m_synchronizer.RenderSubtitlePane();
 }
 
 void MediaOpener::noSubtitles(const QString &mediaPath)
 {
-    m_sync.PaneLine1 = m_hooks.Translate(QStringLiteral("Sottotitoli non presenti:"));
+    m_sync.PaneLine1 = translate(QStringLiteral("Sottotitoli non presenti:"));
     // The name it looked for first, so that the user sees what to call the file.
     m_sync.PaneLine2 = escaped(firstSidecarName(mediaPath));
-    m_settings.SubsWindowHeight = m_hooks.subtitlePaneHeight();
-    m_hooks.RenderSubtitlePane();
-    m_hooks.setSubtitleButtonsEnabled(false);
+    m_settings.SubsWindowHeight = m_synchronizer.paneHeightPx();
+    m_synchronizer.RenderSubtitlePane();
+    emit subtitleJumpsEnabled(false);
 }
 
 void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat format,
                                 const QString &mediaPath)
 {
-    m_sync.PaneLine1 = m_hooks.Translate(QStringLiteral("Carico i sottotitoli..."));
+    m_sync.PaneLine1 = translate(QStringLiteral("Carico i sottotitoli..."));
     m_sync.PaneLine2.clear();
-    m_hooks.setSubtitleButtonsEnabled(true);
-    m_timerSubs.stop();
-    m_hooks.RenderSubtitlePane();
+    emit subtitleJumpsEnabled(true);
+    m_synchronizer.stopTicks();
+    m_synchronizer.RenderSubtitlePane();
 
     auto job = std::make_shared<LoadJob>();
     job->generation = m_generation;
     job->subtitlePath = subtitlePath;
     job->mediaPath = mediaPath;
     job->format = format;
-    job->options.fallbackCodePage = m_hooks.fallbackCodePage ? m_hooks.fallbackCodePage() : 1252;
+    job->options.fallbackCodePage = TextDecoding::codePageForCharset(m_settings.CharPage);
     // Usually not known yet, as the film has only just been handed over: MicroDVD then falls
     // back to its customary rate.
     job->options.filmFramesPerSecond = m_media.framesPerSecond().value_or(0);
@@ -339,12 +339,12 @@ void MediaOpener::finishLoad(const std::shared_ptr<LoadJob> &job)
     if (job->result == SubtitleLoadResult::NotSubtitles) {
         // Where the pane says that no subtitles were found, it says why this file gave none.
         m_track.clear();
-        m_hooks.ResetSubtitleCursor();
-        m_sync.PaneLine1 = m_hooks.Translate(QStringLiteral("Sottotitoli non presenti:"));
+        m_synchronizer.ResetSubtitleCursor();
+        m_sync.PaneLine1 = translate(QStringLiteral("Sottotitoli non presenti:"));
         m_sync.PaneLine2 = escaped(QFileInfo(job->subtitlePath).fileName()) + QStringLiteral(": ")
-                           + m_hooks.Translate(QString::fromUtf16(NotSubtitleFileText));
-        m_hooks.RenderSubtitlePane();
-        m_hooks.setSubtitleButtonsEnabled(false);
+                           + translate(QString::fromUtf16(NotSubtitleFileText));
+        m_synchronizer.RenderSubtitlePane();
+        emit subtitleJumpsEnabled(false);
         emit subtitlesLoaded();
         return;
     }
@@ -353,22 +353,21 @@ void MediaOpener::finishLoad(const std::shared_ptr<LoadJob> &job)
         // it is no file to read (a FIFO, a device, too big): the track stays empty, the cursor
         // and timer go on as after any load, and the pane says why and which file it was.
         m_track.clear();
-        m_hooks.ResetSubtitleCursor();
+        m_synchronizer.ResetSubtitleCursor();
         const QString reason = job->error == SubtitleReadError::CannotRead
                                    ? job->errorText
-                                   : m_hooks.Translate(job->errorText);
+                                   : translate(job->errorText);
         m_sync.PaneLine1 = redText(reason);
         m_sync.PaneLine2 = escaped(QFileInfo(job->subtitlePath).fileName());
-        m_hooks.RenderSubtitlePane();
+        m_synchronizer.RenderSubtitlePane();
         emit subtitlesLoaded();
         return;
     }
 
     m_track.clear();
     m_track.takeRowsFrom(*job->rows);
-    if (m_hooks.adoptTimeIndex)
-        m_hooks.adoptTimeIndex(std::move(job->index));
-    m_hooks.ResetSubtitleCursor();
+    m_synchronizer.adoptTimeIndex(std::move(job->index));
+    m_synchronizer.ResetSubtitleCursor();
     m_settings.LastDir = folderOf(job->mediaPath);
     emit subtitlesLoaded();
 }

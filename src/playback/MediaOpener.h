@@ -10,62 +10,58 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <thread>
 
 class MediaControl;
-class QTimer;
-class SubtitleTimeIndex;
+class SubtitleSynchronizer;
 class SubtitleTrack;
 struct Settings;
 struct SubtitleSyncState;
 
-// Opening a film: `B_OpenClick` asks for a media file (or takes `PendingOpenFile`), hands it to
-// the media control, which starts playing it, and loads the subtitle file that belongs to it
-// (SidecarFinder) into the track. Drops of files on the main window open the first local file
-// the same way. A folder is no film: it opens nothing, and the pane says so.
+// Opening a film: `open(path)` hands the file to the media control, which starts playing it, and
+// loads the subtitle file that belongs to it (SidecarFinder) into the track. The open button
+// (`B_OpenClick`) opens the file that waits (pendingFile()), or asks the windows for one through
+// mediaFileWanted(), whose answer comes back through open(). Drops of files on the main window
+// open the first local file the same way. A folder is no film: it opens nothing, and the pane
+// says so. Without a media player nothing opens, and the file keeps waiting.
 //
 // The subtitle file is read on a loading thread of its own, so that a big file never freezes the
-// window: the pane says that the subtitles are loading, the subtitle timer waits, and the rows
-// are handed to the track on the GUI thread when the load is done, with the time index that
+// window: the pane says that the subtitles are loading, the synchroniser's ticks wait, and the
+// rows are handed to the track on the GUI thread when the load is done, with the time index that
 // the loading thread built over them. A newer open makes the result of an older load void.
 //
-// The main window owns one and reaches it from the open button, double-clicks on the logo and
-// the video area, drops, a second start and the end of the logo phase. GUI thread only; the
-// loading threads touch nothing of it but what they are given.
+// The player owns one and reaches it from the open button, double-clicks on the logo and the
+// video area, drops, a second start, the desktop and the end of the logo phase. It writes the
+// pane through the synchroniser and tells the windows what they show through its signals. GUI
+// thread only; the loading threads touch nothing of it but what they are given.
 class MediaOpener : public QObject
 {
     Q_OBJECT
 
 public:
-    // What the opener needs of the rest of the player.
-    struct Hooks
-    {
-        std::function<QString(const QString &)> Translate;
-        // The legacy code page for subtitle lines that are not UTF-8 when the file's own code
-        // page cannot be told (the current language's code page).
-        std::function<int()> fallbackCodePage;
-        std::function<void()> RenderSubtitlePane;
-        std::function<void()> ResetSubtitleCursor;
-        std::function<void()> UpdateVideoRect;
-        std::function<int()> subtitlePaneHeight;
-        std::function<void(bool)> setSubtitleButtonsEnabled; // B_Previous and B_Next
-        // Receives the time index of the rows just handed to the track, built on the loading
-        // thread; without it the index is built at the next tick.
-        std::function<void(SubtitleTimeIndex &&)> adoptTimeIndex;
-        // Shows the open dialog; returns the chosen file or nothing when the user cancels.
-        std::function<std::optional<QString>(const QString &title, const QString &folder,
-                                             const QString &filter)>
-            askForMediaFile;
-    };
+    // Translate of the translator: a fixed program text in the current language.
+    using TranslateFunction = std::function<QString(const QString &)>;
 
-    MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSyncState &sync,
-                Settings &settings, const bool &PlayerAvailable, QTimer &TimerSubs,
-                QString &PendingOpenFile, Hooks hooks);
+    // All references must outlive the opener. The settings give LastDir (kept up to date),
+    // Language (for the subtitle file's name), CharPage (the code page of subtitle lines that are
+    // not UTF-8 when the file's own cannot be told) and receive SubsWindowHeight. An empty
+    // translate function leaves texts untranslated.
+    MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSynchronizer &synchronizer,
+                Settings &settings, TranslateFunction translate = {}, QObject *parent = nullptr);
     // Waits for the loading threads still running; their results are dropped.
     ~MediaOpener() override;
 
+    // The open button: opens the waiting file, or asks for one (mediaFileWanted).
     void B_OpenClick();
+    // Opens this film now; without a media player it waits as pendingFile(). An empty path asks
+    // for the file, as the open button does.
+    void open(const QString &path);
+
+    // The file that waits to be opened without the open dialog; empty when there is none.
+    QString pendingFile() const { return m_pendingOpenFile; }
+    void setPendingFile(const QString &path) { m_pendingOpenFile = path; }
+    // The same, for the transport, which looks at it when the logo ends.
+    QString &pendingFileForTransport() { return m_pendingOpenFile; }
 
     // Opens a film that waits for the end of the logo at once, held paused at its start and
     // without its picture, so that the engine has it ready when the logo goes; the next
@@ -100,10 +96,18 @@ public:
 signals:
     // A load ended and its rows (or its failure) reached the track and the pane.
     void subtitlesLoaded();
+    // The picture was made visible for a film: the video panel fits it in.
+    void pictureShown();
+    // The subtitle jumps (B_Previous, B_Next) make sense, or not, for the film opened.
+    void subtitleJumpsEnabled(bool enabled);
+    // The open button found no waiting file: the windows show the open dialog with this title,
+    // folder and filter ("a;;b") and hand the chosen file to open().
+    void mediaFileWanted(const QString &title, const QString &folder, const QString &filter);
 
 private:
     struct LoadJob;
 
+    void openNow(const QString &fileName);
     void openFilm(const QString &fileName);
     void openSubtitles(const QString &fileName, bool wasLoading);
     void notAFilm(const QString &path);
@@ -111,14 +115,15 @@ private:
     void loadSubtitles(const QString &subtitlePath, SubtitleFormat format, const QString &mediaPath);
     void finishLoad(const std::shared_ptr<LoadJob> &job);
 
+    QString translate(const QString &text) const;
+
     MediaControl &m_media;
     SubtitleTrack &m_track;
+    SubtitleSynchronizer &m_synchronizer;
     SubtitleSyncState &m_sync;
     Settings &m_settings;
-    const bool &m_playerAvailable;
-    QTimer &m_timerSubs;
-    QString &m_pendingOpenFile;
-    Hooks m_hooks;
+    TranslateFunction m_translate;
+    QString m_pendingOpenFile;
 
     quint64 m_generation = 0; // of the newest open; a load of another is void
     bool m_loading = false;

@@ -78,7 +78,7 @@ void SubtitleNavigator::ResyncSubtitleCursor(double T)
 {
     if (m_sync.track().count() == 0)
         return;
-    const SubtitleTimerPause pause(m_sync.timerSubs());
+    const SubtitleTimerPause pause = m_sync.pauseTicks();
     const SubtitleTimeIndex &index = m_sync.timeIndex();
     if (index.empty())
         return;
@@ -97,13 +97,13 @@ void SubtitleNavigator::ResyncSubtitleCursor(double T)
 
 bool SubtitleNavigator::canJump()
 {
-    return m_sync.playerAvailable() && m_control.openState() == MediaControl::MediaOpen
+    return m_control.isAvailable() && m_control.openState() == MediaControl::MediaOpen
         && m_sync.track().count() > 0 && !m_sync.timeIndex().empty();
 }
 
 void SubtitleNavigator::jumpTo(std::int32_t place)
 {
-    const SubtitleTimerPause pause(m_sync.timerSubs());
+    const SubtitleTimerPause pause = m_sync.pauseTicks();
     const SubtitleTimeIndex::Entry &entry = m_sync.timeIndex().entries()[std::size_t(place)];
     SubtitleSyncState &state = m_sync.state();
     state.CurrentSubIndex = entry.row;

@@ -17,9 +17,9 @@ class SubtitleSynchronizer;
 //
 // Owned by the main window, which calls it from button, key and position-bar handlers and from
 // the list window's selection handler; GUI thread only. It keeps no state of its own: it works
-// on the synchroniser's state, time index, PlayerAvailable flag and TimerSubs, which it stops
-// around every move. A failing call to the media control propagates to the caller after
-// TimerSubs has been started again.
+// on the synchroniser's state and time index and holds the synchroniser's ticks around every
+// move; it asks the media control whether a player is there. A failing call to the media
+// control propagates to the caller after the ticks have started again.
 class SubtitleNavigator
 {
 public:

@@ -4,11 +4,11 @@
 
 // What SubtitleSynchronizer needs from the windows: the subtitle pane label (L_Subs) and its
 // panel (P_Subtitles), the start-up logo (I_Logo) and the subtitle list window (LV_Subs,
-// CB_Animate). The player implements it over the main window's widgets; tests implement it in
-// memory.
+// CB_Animate). MainFormPaneHost implements it over the main window's widgets; tests implement
+// it in memory.
 // Keeping the synchroniser behind this interface lets its whole algorithm run without a window.
 //
-// Called by SubtitleSynchronizer on the GUI thread, from TimerSubs ticks and window events.
+// Called by SubtitleSynchronizer on the GUI thread, from its ticks and window events.
 class SubtitlePaneHost
 {
 public:

@@ -57,10 +57,10 @@ QStringList subtitleSchedule(const SubtitleTrack &track)
     SubtitleSyncState state;
     SchedulePane pane;
     Settings settings;
-    const bool playerAvailable = true;
-    QTimer timerSubs;
-    SubtitleSynchronizer synchronizer(state, track, pane, settings, playerAvailable, timerSubs);
+    SubtitleSynchronizer synchronizer(state, track, pane, settings, nullptr);
     synchronizer.ResetSubtitleCursor();
+    // The schedule steps the clock itself.
+    synchronizer.stopTicks();
 
     double lastEndSeconds = 0.0;
     for (const SubtitleTimeIndex::Entry &entry : synchronizer.timeIndex().entries())

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// The state of the subtitle pane and of the subtitle cursor. The main window owns one instance
-// for the whole run and hands it by reference to SubtitleSynchronizer (which fills the pane from
+// The state of the subtitle pane and of the subtitle cursor. The player owns one instance for
+// the whole run and hands it by reference to SubtitleSynchronizer (which fills the pane from
 // the rows due at the position), SubtitleNavigator (which moves the cursor on the user's
 // request), the transport (which writes CurrentPosition) and the list window (which reads
 // SelectionByPlayer in its selection handler). GUI thread only.

@@ -2,6 +2,7 @@
 
 #include "core/ProgramVersion.h"
 #include "core/Settings.h"
+#include "playback/MediaControl.h"
 #include "playback/SubtitlePaneHost.h"
 #include "playback/SubtitleTimerPause.h"
 #include "subtitles/SubtitleTime.h"
@@ -14,16 +15,21 @@
 
 SubtitleSynchronizer::SubtitleSynchronizer(SubtitleSyncState &state, const SubtitleTrack &track,
                                            SubtitlePaneHost &host, const Settings &settings,
-                                           const bool &playerAvailable, QTimer &timerSubs,
-                                           TranslateFunction translate)
-    : m_state(state)
+                                           const MediaControl *media, TranslateFunction translate,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_state(state)
     , m_track(track)
     , m_host(host)
     , m_settings(settings)
-    , m_playerAvailable(playerAvailable)
-    , m_timerSubs(timerSubs)
+    , m_media(media)
     , m_translate(std::move(translate))
 {
+    m_ticks.setInterval(TickIntervalMs);
+    connect(&m_ticks, &QTimer::timeout, this, [this] {
+        RefreshSubtitle();
+        emit ticked();
+    });
     // Rows may come at any time (all at once, in parts, or from a loader that finishes later),
     // so the index follows the track itself rather than the place that loads it.
     const auto stale = [this] {
@@ -50,6 +56,16 @@ const SubtitleTimeIndex &SubtitleSynchronizer::timeIndex()
         m_indexStale = false;
     }
     return m_index;
+}
+
+bool SubtitleSynchronizer::playerAvailable() const
+{
+    return !m_media || m_media->isAvailable();
+}
+
+int SubtitleSynchronizer::paneHeightPx() const
+{
+    return m_host.paneHeightPx();
 }
 
 void SubtitleSynchronizer::adoptTimeIndex(SubtitleTimeIndex &&index)
@@ -139,7 +155,7 @@ void SubtitleSynchronizer::LoadCurrentSubTimes()
 
 void SubtitleSynchronizer::ResetSubtitleCursor()
 {
-    const SubtitleTimerPause pause(m_timerSubs);
+    const SubtitleTimerPause pause = pauseTicks();
     clearPaneLines();
     m_state.CurrentSubIndex = 0;
     LoadCurrentSubTimes();
@@ -148,7 +164,7 @@ void SubtitleSynchronizer::ResetSubtitleCursor()
 void SubtitleSynchronizer::clearPaneLines()
 {
     forgetShownRows();
-    if (m_playerAvailable) {
+    if (playerAvailable()) {
         m_state.PaneLine1.clear();
         m_state.PaneLine2.clear();
     } else {

@@ -2,16 +2,19 @@
 
 #include "playback/SubtitleSyncState.h"
 #include "playback/SubtitleTimeIndex.h"
+#include "playback/SubtitleTimerPause.h"
 
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
-class QTimer;
+class MediaControl;
 class SubtitlePaneHost;
 class SubtitleTrack;
 struct Settings;
@@ -22,30 +25,36 @@ struct Settings;
 // pane's small HTML text and keeps the list window's selection on the due row that started last
 // when "Animate position" is ticked.
 //
-// The player (the composition root) owns the state, the track, the settings, the
-// PlayerAvailable flag and TimerSubs, and calls RefreshSubtitle at every TimerSubs tick (every
-// 100 ms) and when the subtitle panel is resized; the opening flow, the transport, the about
-// window and the setup dialog call RenderSubtitlePane and ResetSubtitleCursor.
-// SubtitleNavigator shares the state and the time index. Everything runs on the GUI thread.
+// It owns the subtitle timer (TimerSubs, every 100 ms): each tick runs RefreshSubtitle and then
+// emits ticked(). The player starts the ticks once the main window is made and stops them at the
+// exit; the cursor moves (here and in SubtitleNavigator) and the opener's loads hold them with
+// pauseTicks() or stopTicks(). The player also calls RefreshSubtitle when the subtitle panel is
+// resized; the opening flow, the transport, the about window and the setup dialog call
+// RenderSubtitlePane and ResetSubtitleCursor. The state, the track, the pane host and the
+// settings belong to the player; SubtitleNavigator shares the state and the time index.
+// Everything runs on the GUI thread.
 //
 // A tick costs the same whatever the size of the track and wherever the position jumped: the
 // rows are found through a SubtitleTimeIndex, rebuilt (at the next tick that needs it) whenever
 // the track's contents change, however the rows arrive, unless the loader hands over an index
 // of the new rows with them.
-class SubtitleSynchronizer
+class SubtitleSynchronizer : public QObject
 {
+    Q_OBJECT
+
 public:
     // Translate of the translator: a fixed program text in the current language.
     using TranslateFunction = std::function<QString(const QString &)>;
+    static constexpr int TickIntervalMs = 100;
 
-    // All references must outlive the synchroniser. playerAvailable is the program-wide flag
-    // set once at start-up; settings supply SubsFont; timerSubs is stopped around cursor moves.
-    // An empty translate function leaves texts untranslated.
+    // All references must outlive the synchroniser. settings supply SubsFont; media is asked
+    // whether a media player is there (null: always, for the schedules that only compute the
+    // pane). An empty translate function leaves texts untranslated.
     SubtitleSynchronizer(SubtitleSyncState &state, const SubtitleTrack &track,
                          SubtitlePaneHost &host, const Settings &settings,
-                         const bool &playerAvailable, QTimer &timerSubs,
-                         TranslateFunction translate = {});
-    ~SubtitleSynchronizer();
+                         const MediaControl *media, TranslateFunction translate = {},
+                         QObject *parent = nullptr);
+    ~SubtitleSynchronizer() override;
     SubtitleSynchronizer(const SubtitleSynchronizer &) = delete;
     SubtitleSynchronizer &operator=(const SubtitleSynchronizer &) = delete;
 
@@ -79,9 +88,25 @@ public:
     // so that the next tick need not build one. It is set aside when its row count differs
     // from the track's, and the next tick builds the index as after any other change.
     void adoptTimeIndex(SubtitleTimeIndex &&index);
+    // Sets the index aside: the next tick builds it anew (benchmarks compare both ways).
+    void forgetTimeIndex() { m_indexStale = true; }
+    // True when the time index matches the track without a rebuild (after adoptTimeIndex).
+    bool timeIndexCurrent() const { return !m_indexStale; }
     const SubtitleTrack &track() const { return m_track; }
-    QTimer &timerSubs() { return m_timerSubs; }
-    bool playerAvailable() const { return m_playerAvailable; }
+    // Whether a media player is there to play films.
+    bool playerAvailable() const;
+    // The pane's height in pixels, as the host tells it.
+    int paneHeightPx() const;
+
+    // The ticks of the subtitle timer.
+    void startTicks() { m_ticks.start(); }
+    void stopTicks() { m_ticks.stop(); }
+    bool ticksActive() const { return m_ticks.isActive(); }
+    // Holds the ticks until the guard goes; they start again then, also after a throw.
+    [[nodiscard]] SubtitleTimerPause pauseTicks() { return SubtitleTimerPause(m_ticks); }
+    // The timer itself, for the windows that still stop and start it around their dialogs
+    // (the about window, the update report).
+    QTimer &tickTimer() { return m_ticks; }
 
     // The credit shown under the title while the logo is visible. It ends with an open font
     // tag, which the pane's closing "</FONT>" closes.
@@ -104,6 +129,10 @@ public:
     static QString paneHtml(int fontSize, const QString &face, const QString &line1,
                             const QString &line2);
 
+signals:
+    // A tick of the subtitle timer, after RefreshSubtitle.
+    void ticked();
+
 private:
     void fillPaneLines();
     void moveListSelection();
@@ -114,9 +143,9 @@ private:
     const SubtitleTrack &m_track;
     SubtitlePaneHost &m_host;
     const Settings &m_settings;
-    const bool &m_playerAvailable;
-    QTimer &m_timerSubs;
+    const MediaControl *m_media;
     TranslateFunction m_translate;
+    QTimer m_ticks;
 
     SubtitleTimeIndex m_index;
     bool m_indexStale = true;

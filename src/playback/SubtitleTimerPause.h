@@ -2,10 +2,11 @@
 
 #include <QTimer>
 
-// Stops TimerSubs for the lifetime of the guard and starts it again when the guard goes, also
-// when the guarded code throws (a failing seek must not leave the subtitles frozen). The
-// cursor moves of SubtitleSynchronizer and SubtitleNavigator use it so that no tick can see a
-// half-moved cursor while they pump window messages. GUI thread only.
+// Stops the subtitle timer for the lifetime of the guard and starts it again when the guard goes,
+// also when the guarded code throws (a failing seek must not leave the subtitles frozen). Made by
+// SubtitleSynchronizer::pauseTicks() for the cursor moves of the synchroniser and of
+// SubtitleNavigator, so that no tick can see a half-moved cursor while they pump window
+// messages. GUI thread only.
 class SubtitleTimerPause
 {
 public:

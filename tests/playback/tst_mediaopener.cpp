@@ -1,10 +1,12 @@
 #include "core/Settings.h"
 #include "playback/SubtitleSyncState.h"
+#include "playback/SubtitleSynchronizer.h"
 #include "playback/SubtitleTimeIndex.h"
 #include "subtitles/SubtitleTrack.h"
 #include "playback/MediaOpener.h"
 #include "subtitles/SubtitleLineLoader.h"
 
+#include "FakeSubtitlePaneHost.h"
 #include "ScriptedMediaControl.h"
 
 #include <QDir>
@@ -20,52 +22,54 @@ class TestMediaOpener : public QObject
 {
     Q_OBJECT
 
+    // The pane records every change it is given, with the first display line.
+    struct RecordingPaneHost : FakeSubtitlePaneHost
+    {
+        RecordingPaneHost(const SubtitleSyncState &state, QStringList &calls)
+            : FakeSubtitlePaneHost(&state)
+            , m_sync(state)
+            , m_calls(calls)
+        {
+        }
+        void setPaneHtml(const QString &newHtml) override
+        {
+            FakeSubtitlePaneHost::setPaneHtml(newHtml);
+            m_calls << QStringLiteral("render ") + m_sync.PaneLine1;
+        }
+        const SubtitleSyncState &m_sync;
+        QStringList &m_calls;
+    };
+
     struct Fixture
     {
         ScriptedMediaControl media;
         SubtitleTrack track;
         SubtitleSyncState sync;
         Settings settings;
-        bool playerAvailable = true;
-        QTimer timerSubs;
-        QString pending;
         QStringList calls;
         std::optional<QString> dialogAnswer;
         int dialogShown = 0;
         bool buttonsEnabled = true;
-        int paneHeight = 77;
-        std::optional<SubtitleTimeIndex> handedIndex;
-        int trackRowsWhenHanded = -1;
+        RecordingPaneHost host{sync, calls};
+        SubtitleSynchronizer synchronizer{sync, track, host, settings, &media};
         std::unique_ptr<MediaOpener> opener;
 
         Fixture()
         {
             settings.LastDir = QStringLiteral("/start/");
-            MediaOpener::Hooks hooks;
-            hooks.Translate = [](const QString &text) { return QStringLiteral("T:") + text; };
-            hooks.fallbackCodePage = [] { return 1252; };
-            hooks.RenderSubtitlePane = [this] { calls << QStringLiteral("render ") + sync.PaneLine1; };
-            hooks.ResetSubtitleCursor = [this] {
-                calls << QStringLiteral("reset");
-                sync.PaneLine1.clear();
-                sync.PaneLine2.clear();
-                timerSubs.start(100);
-            };
-            hooks.UpdateVideoRect = [this] { calls << QStringLiteral("refit"); };
-            hooks.subtitlePaneHeight = [this] { return paneHeight; };
-            hooks.setSubtitleButtonsEnabled = [this](bool on) { buttonsEnabled = on; };
-            hooks.adoptTimeIndex = [this](SubtitleTimeIndex &&index) {
-                trackRowsWhenHanded = track.count();
-                handedIndex = std::move(index);
-            };
-            hooks.askForMediaFile = [this](const QString &title, const QString &folder, const QString &filter) {
-                ++dialogShown;
-                calls << QStringLiteral("dialog ") + title + u' ' + folder;
-                Q_UNUSED(filter);
-                return dialogAnswer;
-            };
-            opener = std::make_unique<MediaOpener>(media, track, sync, settings, playerAvailable,
-                                                   timerSubs, pending, hooks);
+            host.heightPx = 77;
+            opener = std::make_unique<MediaOpener>(media, track, synchronizer, settings,
+                                                   [](const QString &text) { return QStringLiteral("T:") + text; });
+            QObject::connect(opener.get(), &MediaOpener::pictureShown, [this] { calls << QStringLiteral("refit"); });
+            QObject::connect(opener.get(), &MediaOpener::subtitleJumpsEnabled, [this](bool on) { buttonsEnabled = on; });
+            QObject::connect(opener.get(), &MediaOpener::mediaFileWanted,
+                             [this](const QString &title, const QString &folder, const QString &filter) {
+                                 ++dialogShown;
+                                 calls << QStringLiteral("dialog ") + title + u' ' + folder;
+                                 Q_UNUSED(filter);
+                                 if (dialogAnswer && !dialogAnswer->isEmpty())
+                                     opener->open(*dialogAnswer);
+                             });
         }
 
         // The subtitle file is read on a thread of its own; its rows arrive with the signal.
@@ -128,24 +132,26 @@ private slots:
         const QString mediaPath = make(folder + u'/' + media, "not a film");
 
         Fixture f;
-        f.pending = mediaPath;
+        f.opener->setPendingFile(mediaPath);
         f.opener->B_OpenClick();
 
         QCOMPARE(f.dialogShown, 0);
-        QVERIFY(f.pending.isEmpty());
+        QVERIFY(f.opener->pendingFile().isEmpty());
         QCOMPARE(f.media.URL(), mediaPath);
         // Loading: the pane says so, the timer waits, the rows are not there yet.
         QCOMPARE(f.sync.PaneLine1, QStringLiteral("T:Carico i sottotitoli..."));
-        QVERIFY(!f.timerSubs.isActive());
+        QVERIFY(!f.synchronizer.ticksActive());
         QCOMPARE(f.track.count(), 0);
         QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 1);
         QCOMPARE(f.track.cell(0, SubtitleTrack::Line1).value_or(QString()), expectedLine1);
         QVERIFY(f.buttonsEnabled);
-        QVERIFY(f.timerSubs.isActive());
+        QVERIFY(f.synchronizer.ticksActive());
         QCOMPARE(f.settings.LastDir, m_dir.filePath(folder) + u'/');
         QVERIFY(f.calls.contains(QStringLiteral("render T:Carico i sottotitoli...")));
-        QCOMPARE(f.calls.last(), QStringLiteral("reset"));
+        // The cursor went back to the start, which empties the loading text.
+        QVERIFY(f.sync.PaneLine1.isEmpty());
+        QCOMPARE(f.sync.CurrentSubIndex, 0);
     }
 
     void noSubtitleFileEmptiesTheTrack()
@@ -155,14 +161,14 @@ private slots:
         const QString without = make("e/two.avi");
 
         Fixture f;
-        f.pending = withSubs;
+        f.opener->setPendingFile(withSubs);
         f.opener->B_OpenClick();
         QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 1);
         const QString lastDir = f.settings.LastDir;
 
-        f.pending = without;
-        f.timerSubs.stop();
+        f.opener->setPendingFile(without);
+        f.synchronizer.stopTicks();
         f.opener->B_OpenClick();
         QCOMPARE(f.track.count(), 0);
         QCOMPARE(f.sync.PaneLine1, QStringLiteral("T:Sottotitoli non presenti:"));
@@ -170,7 +176,7 @@ private slots:
         QVERIFY(!f.buttonsEnabled);
         QCOMPARE(f.settings.SubsWindowHeight, 77);
         QCOMPARE(f.settings.LastDir, lastDir);
-        QVERIFY(!f.timerSubs.isActive()); // the timer is left as it was
+        QVERIFY(!f.synchronizer.ticksActive()); // the timer is left as it was
     }
 
     // The loading thread indexes the rows it made: the index comes with the rows, after they
@@ -182,22 +188,23 @@ private slots:
              "1\r\n00:00:05,000 --> 00:00:06,000\r\nLate\r\n\r\n"
              "2\r\n00:00:01,000 --> 00:00:02,500\r\nEarly\r\n\r\n"
              "3\r\n00:00:03,000 --> 00:00:04,000\r\nMiddle\r\n\r\n");
-        f.pending = make(QStringLiteral("idx/film.avi"));
+        f.opener->setPendingFile(make(QStringLiteral("idx/film.avi")));
         f.opener->B_OpenClick();
         QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 3);
-        QVERIFY(f.handedIndex.has_value());
-        QCOMPARE(f.trackRowsWhenHanded, 3);
+        // Handed to the synchroniser, which has nothing left to build.
+        QVERIFY(f.synchronizer.timeIndexCurrent());
+        const SubtitleTimeIndex &handed = f.synchronizer.timeIndex();
         SubtitleTimeIndex fresh;
         fresh.build(f.track);
-        QCOMPARE(f.handedIndex->trackRows(), fresh.trackRows());
-        QCOMPARE(f.handedIndex->entries().size(), fresh.entries().size());
+        QCOMPARE(handed.trackRows(), fresh.trackRows());
+        QCOMPARE(handed.entries().size(), fresh.entries().size());
         for (std::size_t i = 0; i < fresh.entries().size(); ++i) {
-            QCOMPARE(f.handedIndex->entries()[i].row, fresh.entries()[i].row);
-            QCOMPARE(f.handedIndex->entries()[i].startSeconds, fresh.entries()[i].startSeconds);
-            QCOMPARE(f.handedIndex->entries()[i].endSeconds, fresh.entries()[i].endSeconds);
+            QCOMPARE(handed.entries()[i].row, fresh.entries()[i].row);
+            QCOMPARE(handed.entries()[i].startSeconds, fresh.entries()[i].startSeconds);
+            QCOMPARE(handed.entries()[i].endSeconds, fresh.entries()[i].endSeconds);
         }
-        QCOMPARE(f.handedIndex->entries().front().row, 1);
+        QCOMPARE(handed.entries().front().row, 1);
     }
 
     void folderIsNoFilm()
@@ -208,7 +215,7 @@ private slots:
 
         Fixture f;
         f.track.appendRow(SubtitleRow{{"1", "00:00:01,000", "00:00:02,000", "kept"}});
-        f.pending = folder;
+        f.opener->setPendingFile(folder);
         f.opener->B_OpenClick();
         QVERIFY(f.media.log().isEmpty());
         QVERIFY(!f.opener->isLoading());
@@ -241,10 +248,10 @@ private slots:
 
         Fixture f;
         QSignalSpy loaded(f.opener.get(), &MediaOpener::subtitlesLoaded);
-        f.pending = older;
+        f.opener->setPendingFile(older);
         f.opener->B_OpenClick();
         QVERIFY(f.opener->isLoading());
-        f.pending = newer;
+        f.opener->setPendingFile(newer);
         f.opener->B_OpenClick();
         QCOMPARE(f.opener->isLoading(), newerHasSubtitles);
         // Every load has come back, the void one included.
@@ -256,7 +263,7 @@ private slots:
             QCOMPARE(f.track.cell(0, SubtitleTrack::Line1).value_or(QString()), QStringLiteral("newer"));
         else
             QCOMPARE(f.sync.PaneLine2, QStringLiteral("newer.srt"));
-        QVERIFY(f.timerSubs.isActive());
+        QVERIFY(f.synchronizer.ticksActive());
         QCOMPARE(f.settings.LastDir, newerHasSubtitles ? m_dir.filePath(tag) + u'/' : QStringLiteral("/start/"));
     }
 
@@ -284,11 +291,11 @@ private slots:
         }
 
         Fixture f;
-        f.pending = media;
+        f.opener->setPendingFile(media);
         f.opener->B_OpenClick();
         QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 0);
-        QVERIFY(f.timerSubs.isActive());
+        QVERIFY(f.synchronizer.ticksActive());
         QVERIFY(f.sync.PaneLine1.contains(QStringLiteral("clRed")));
         QVERIFY(f.sync.PaneLine1.contains(QStringLiteral("T:") + expectedReason));
         QCOMPARE(f.sync.PaneLine2, QStringLiteral("film.srt"));
@@ -315,11 +322,11 @@ private slots:
     void unavailablePlayerDoesNothing()
     {
         Fixture f;
-        f.playerAvailable = false;
-        f.pending = QStringLiteral("/films/x.avi");
+        f.media.setAvailable(false);
+        f.opener->setPendingFile(QStringLiteral("/films/x.avi"));
         f.opener->B_OpenClick();
         QCOMPARE(f.dialogShown, 0);
-        QCOMPARE(f.pending, QStringLiteral("/films/x.avi"));
+        QCOMPARE(f.opener->pendingFile(), QStringLiteral("/films/x.avi"));
         QVERIFY(f.media.log().isEmpty());
     }
 
@@ -331,11 +338,11 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), m_dir.filePath("g/film.srt")));
 
         Fixture f;
-        f.pending = media;
+        f.opener->setPendingFile(media);
         f.opener->B_OpenClick();
         QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 0);
-        QVERIFY(f.timerSubs.isActive());
+        QVERIFY(f.synchronizer.ticksActive());
         QVERIFY(f.sync.PaneLine1.contains(QStringLiteral("clRed")));
         QCOMPARE(f.sync.PaneLine2, QStringLiteral("film.srt"));
         QCOMPARE(f.settings.LastDir, QStringLiteral("/start/"));
@@ -348,11 +355,11 @@ private slots:
         make("h/film.srt", "<!DOCTYPE html>\n<html><body>Film subtitles</body></html>\n");
 
         Fixture f;
-        f.pending = media;
+        f.opener->setPendingFile(media);
         f.opener->B_OpenClick();
         QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 0);
-        QVERIFY(f.timerSubs.isActive());
+        QVERIFY(f.synchronizer.ticksActive());
         QCOMPARE(f.sync.PaneLine1, QStringLiteral("T:Sottotitoli non presenti:"));
         QCOMPARE(f.sync.PaneLine2, QStringLiteral("film.srt: T:not a subtitle file it can read"));
         QVERIFY(!f.buttonsEnabled);
@@ -366,7 +373,7 @@ private slots:
 
         Fixture f;
         f.media.setFramesPerSecondValue(25.0);
-        f.pending = media;
+        f.opener->setPendingFile(media);
         f.opener->B_OpenClick();
         QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.count(), 1);

@@ -17,19 +17,18 @@ const QStringList threeRows{QStringLiteral("00:00:01,000|00:00:02,000|A||"),
                             QStringLiteral("00:00:05,250|00:00:06,000|C||")};
 
 // The main window's side of the navigation: a film open and playing in the scripted control,
-// the synchroniser with its state and TimerSubs running, the cursor on row 0.
+// the synchroniser with its state and its ticks running, the cursor on row 0.
 struct Rig
 {
     explicit Rig(const QStringList &rows = threeRows)
     {
         fillTrack(track, rows);
         control.scriptOpenFilm(60.0, MediaControl::Playing);
-        timerSubs.setInterval(100);
-        timerSubs.start();
+        sync.startTicks();
         sync.ResetSubtitleCursor();
-        // Every call to the control during a jump must find TimerSubs stopped.
+        // Every call to the control during a jump must find the ticks stopped.
         control.onCall = [this](const QString &call) {
-            if (call == QLatin1String("setCurrentPosition") && timerSubs.isActive())
+            if (call == QLatin1String("setCurrentPosition") && sync.ticksActive())
                 timerRunningDuringSeek = true;
         };
     }
@@ -56,10 +55,8 @@ struct Rig
     SubtitleTrack track;
     FakeSubtitlePaneHost host{&state};
     Settings settings;
-    bool playerAvailable = true;
-    QTimer timerSubs;
-    SubtitleSynchronizer sync{state, track, host, settings, playerAvailable, timerSubs};
     ScriptedMediaControl control;
+    SubtitleSynchronizer sync{state, track, host, settings, &control};
     SubtitleNavigator navigator{sync, control};
     bool timerRunningDuringSeek = false;
 };
@@ -110,7 +107,7 @@ private slots:
         QCOMPARE(rig.state.CurrentSubStart, seek.toDouble());
         QVERIFY(rig.state.ForceSubRefresh);
         QVERIFY(!rig.timerRunningDuringSeek);
-        QVERIFY(rig.timerSubs.isActive());
+        QVERIFY(rig.sync.ticksActive());
         QCOMPARE(rig.control.playState(), int(MediaControl::Playing));
     }
 
@@ -138,7 +135,7 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, operation);
         Rig rig(rows);
-        rig.playerAvailable = player;
+        rig.control.setAvailable(player);
         rig.control.setOpenStateValue(openState);
         rig.state.CurrentSubIndex = rows.isEmpty() ? 0 : 1;
         rig.sync.LoadCurrentSubTimes();
@@ -150,7 +147,7 @@ private slots:
         QCOMPARE(rig.state.CurrentSubIndex, rows.isEmpty() ? 0 : 1);
         QCOMPARE(rig.state.CurrentSubStart, startBefore);
         QVERIFY(!rig.state.ForceSubRefresh);
-        QVERIFY(rig.timerSubs.isActive());
+        QVERIFY(rig.sync.ticksActive());
     }
 
     // A paused film moves paused; the list follows at the next tick, the row shows as soon as
@@ -197,7 +194,7 @@ private slots:
         rig.control.setPositionValue(1.5);
         rig.control.failOn(QStringLiteral("setCurrentPosition"));
         QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.navigator.B_NextClick());
-        QVERIFY(rig.timerSubs.isActive());
+        QVERIFY(rig.sync.ticksActive());
         QVERIFY(!rig.state.ForceSubRefresh);
         QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 3.5"});
     }
@@ -231,13 +228,13 @@ private slots:
         QFETCH(double, start);
         Rig rig(rows);
         rig.state.CurrentSubIndex = 1;
-        rig.timerSubs.stop();
+        rig.sync.stopTicks();
 
         rig.navigator.ResyncSubtitleCursor(T);
 
         QCOMPARE(rig.state.CurrentSubIndex, row);
         QCOMPARE(rig.state.CurrentSubStart, start);
-        QVERIFY(rig.timerSubs.isActive());
+        QVERIFY(rig.sync.ticksActive());
         QVERIFY(rig.control.log().isEmpty());
     }
 
@@ -245,10 +242,10 @@ private slots:
     {
         Rig rig(QStringList{});
         rig.state.CurrentSubIndex = 4;
-        rig.timerSubs.stop();
+        rig.sync.stopTicks();
         rig.navigator.ResyncSubtitleCursor(3.0);
         QCOMPARE(rig.state.CurrentSubIndex, 4);
-        QVERIFY(!rig.timerSubs.isActive());
+        QVERIFY(!rig.sync.ticksActive());
     }
 
     // The list window's selection handler jumps only for the user's selections; the moves

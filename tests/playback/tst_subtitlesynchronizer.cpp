@@ -3,6 +3,7 @@
 #include "subtitles/SubtitleTrack.h"
 
 #include "FakeSubtitlePaneHost.h"
+#include "ScriptedMediaControl.h"
 #include "TrackRows.h"
 
 #include <QTest>
@@ -20,15 +21,15 @@ QString italian(const QString &text)
     return text;
 }
 
-// The main window's side of the synchroniser: its state, the track, the windows, the settings,
-// the player flag and TimerSubs, with the cursor put on row 0 as after loading subtitles.
+// The main window's side of the synchroniser: its state, the track, the windows, the settings
+// and a media control that started or not, with the cursor put on row 0 as after loading
+// subtitles.
 struct Rig
 {
     explicit Rig(const QStringList &rows, bool player = true)
-        : playerAvailable(player)
     {
+        media.setAvailable(player);
         fillTrack(track, rows);
-        timerSubs.setInterval(100);
         sync.ResetSubtitleCursor();
     }
 
@@ -47,9 +48,8 @@ struct Rig
     SubtitleTrack track;
     FakeSubtitlePaneHost host{&state};
     Settings settings;
-    bool playerAvailable;
-    QTimer timerSubs;
-    SubtitleSynchronizer sync{state, track, host, settings, playerAvailable, timerSubs, italian};
+    ScriptedMediaControl media;
+    SubtitleSynchronizer sync{state, track, host, settings, &media, italian};
 };
 
 const QStringList twoRows{QStringLiteral("00:00:01,000|00:00:02,000|A||"),
@@ -423,13 +423,13 @@ private slots:
         rig.tickAt(2.5);
         rig.tickAt(3.5);
         QCOMPARE(rig.state.CurrentSubIndex, 1);
-        rig.timerSubs.stop();
+        rig.sync.stopTicks();
         rig.sync.ResetSubtitleCursor();
         QCOMPARE(rig.state.CurrentSubIndex, 0);
         QCOMPARE(rig.state.CurrentSubStart, 1.0);
         QCOMPARE(rig.state.CurrentSubEnd, 2.0);
         QCOMPARE(rig.state.PaneLine1, QString());
-        QVERIFY(rig.timerSubs.isActive());
+        QVERIFY(rig.sync.ticksActive());
         // The pane itself is redrawn by the next tick.
         QCOMPARE(rig.host.html, rig.htmlFor("B", " "));
     }

@@ -54,6 +54,8 @@ public:
         m_scanReverse = reverse;
     }
     void setCommandsChangeState(bool changes) { m_commandsChangeState = changes; }
+    // A control whose engine did not start (true by default).
+    void setAvailable(bool available) { m_available = available; }
 
     // ---- events on demand; the state getters answer the new state ----
 
@@ -89,6 +91,7 @@ public:
 
     // ---- MediaControl ----
 
+    bool isAvailable() const override { return m_available; }
     int openState() const override { return query(QStringLiteral("openState"), m_openState); }
     int playState() const override { return query(QStringLiteral("playState"), m_playState); }
 
@@ -264,6 +267,7 @@ private:
     bool m_scanForward = true;
     bool m_scanReverse = false;
     bool m_commandsChangeState = true;
+    bool m_available = true;
     QStringList m_log;
     mutable QHash<QString, int> m_failures;
 };

@@ -42,11 +42,6 @@ MainForm::~MainForm()
     qApp->removeEventFilter(this);
 }
 
-void MainForm::setActions(MainFormActions actions)
-{
-    m_actions = std::move(actions);
-}
-
 void MainForm::setVideoWidget(QWidget *mp)
 {
     m_videoWidget = mp;
@@ -61,10 +56,19 @@ void MainForm::setVideoWidget(QWidget *mp)
     UpdateVideoRect();
 }
 
-void MainForm::setListWindow(QWidget *listWindow, std::function<bool()> glueTicked)
+void MainForm::setListWindow(QWidget *listWindow)
 {
     m_listWindow = listWindow;
-    m_glueTicked = std::move(glueTicked);
+}
+
+void MainForm::setListWindowGlued(bool glued)
+{
+    m_listWindowGlued = glued;
+}
+
+void MainForm::setPictureFrozen(bool frozen)
+{
+    m_pictureFrozen = frozen;
 }
 
 void MainForm::setSubtitlesHeight(int heightPx)
@@ -104,12 +108,6 @@ bool MainForm::isFullScreenMode() const
     return windowState().testFlag(Qt::WindowFullScreen);
 }
 
-void MainForm::run(const std::function<void()> &hook)
-{
-    if (hook)
-        hook();
-}
-
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -134,7 +132,7 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (watched == m_ui.I_Logo && event->type() == QEvent::MouseButtonDblClick
                    && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            run(m_actions.B_OpenClick);
+            emit openRequested();
             return true;
         }
         break;
@@ -143,7 +141,7 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
             const auto *mouse = static_cast<QMouseEvent *>(event);
             // A click: released over the flag it was pressed on.
             if (mouse->button() == Qt::LeftButton && m_ui.Img_Lang->rect().contains(mouse->position().toPoint())) {
-                run(m_actions.B_SetupClick);
+                emit setupRequested();
                 return true;
             }
         }
@@ -208,8 +206,8 @@ void MainForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     updateMinimumSize();
     // FormShow runs once the window is on the screen, after the event has been handled.
-    if (m_actions.FormShow && !event->spontaneous())
-        QMetaObject::invokeMethod(this, [this] { run(m_actions.FormShow); }, Qt::QueuedConnection);
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, [this] { emit shown(); }, Qt::QueuedConnection);
 }
 
 void MainForm::dragEnterEvent(QDragEnterEvent *event)
@@ -225,6 +223,5 @@ void MainForm::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     const QList<QUrl> urls = event->mimeData()->urls();
     // Opening may show dialogs; it runs after the drop has ended, not inside it.
-    if (m_actions.dropFiles)
-        QMetaObject::invokeMethod(this, [this, urls] { m_actions.dropFiles(urls); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, urls] { emit filesDropped(urls); }, Qt::QueuedConnection);
 }

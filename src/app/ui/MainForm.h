@@ -1,15 +1,14 @@
 #pragma once
 
-#include "app/ui/MainFormActions.h"
 #include "app/ui/MainFormUi.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 // The player's main window ("MainForm"): the video area with the start-up logo, the subtitle
@@ -24,7 +23,7 @@
 // glued underneath, the guard that brings back a window lying off the screen, and the orderly
 // exit.
 //
-// Created once by main() and alive for the whole run. GUI thread only.
+// Created once by the player and alive for the whole run. GUI thread only.
 class MainForm : public QWidget
 {
     Q_OBJECT
@@ -57,8 +56,6 @@ public:
     ~MainForm() override;
 
     const MainFormUi &ui() const { return m_ui; }
-    void setActions(MainFormActions actions);
-    const MainFormActions &actions() const { return m_actions; }
     FrameState &frameState() { return m_state; }
     const FrameState &frameState() const { return m_state; }
 
@@ -67,8 +64,14 @@ public:
     void setVideoWidget(QWidget *mp);
     QWidget *videoWidget() const { return m_videoWidget; }
 
-    // The subtitle list window and its "Glue window" tick; both may be left unset.
-    void setListWindow(QWidget *listWindow, std::function<bool()> glueTicked);
+    // The subtitle list window, which may be left unset; it follows the window while it is
+    // glued (its "Glue window" tick, told through setListWindowGlued()).
+    void setListWindow(QWidget *listWindow);
+    void setListWindowGlued(bool glued);
+
+    // True while a film is open and paused: a pure move of the window then draws the frozen
+    // picture anew.
+    void setPictureFrozen(bool frozen);
 
     // Height of the subtitle pane P_Subtitles in pixels in the normal window (what the settings
     // keep). It never takes the whole window: the video area keeps SplitterMinimumPx, and a
@@ -108,6 +111,29 @@ public:
 signals:
     // P_Subtitles changed height (the splitter, full screen, or the program).
     void subtitlesPaneResized(int heightPx);
+
+    // What the buttons, keys, clicks and drops ask for. Not here, because the transport
+    // connects the components itself: REW and FF, the position and volume bars, and the click
+    // on the picture.
+    void openRequested();             // B_Open; double-click on the logo or the video area
+    void listWindowRequested();       // B_Subs
+    void setupRequested();            // B_Setup; click on the flag Img_Lang
+    void infoRequested();             // B_Info; F1
+    void playRequested();             // B_Play; Enter
+    void pauseRequested();            // B_Pause
+    void stopRequested();             // B_Stop
+    void previousSubtitleRequested(); // B_Previous; Left arrow
+    void nextSubtitleRequested();     // B_Next; Right arrow
+    void pictureClickRequested();     // Space: the same as a click on the picture
+    // Files dropped on the window, once the drop has ended.
+    void filesDropped(const QList<QUrl> &urls);
+    // The window was shown (every time), once it is on the screen.
+    void shown();
+    // A pure move of the window while the picture is frozen; the window redraws the picture.
+    void pausedPictureMoved();
+    // The exit has begun: the timers stop, an open film is closed and a subtitle load still
+    // running is dropped, in that order, before the window goes.
+    void exiting();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -157,17 +183,16 @@ private:
     void scheduleFormPaint();
     void updateMinimumSize();
     void setFullScreenLook(bool fullScreen);
-    static void run(const std::function<void()> &hook);
 
     MainFormUi m_ui;
-    MainFormActions m_actions;
     FrameState m_state;
     QList<AnchoredPlace> m_anchoredPlaces;
     QList<QRect> m_commandPanelShapes;
     QWidget *m_splitterTrack = nullptr;
     QPointer<QWidget> m_videoWidget;
     QPointer<QWidget> m_listWindow;
-    std::function<bool()> m_glueTicked;
+    bool m_listWindowGlued = false;
+    bool m_pictureFrozen = false;
     int m_subtitlesHeightPx = InitialSubtitlesHeight;
     // The client height of the normal window, the reference of the full-screen pane's scale.
     int m_windowedHeightPx = DesignClientSize.height();

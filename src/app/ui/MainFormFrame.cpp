@@ -56,19 +56,19 @@ void MainForm::FormKeyDown(int qtKey)
 {
     switch (KeyMap::actionForKey(qtKey)) {
     case KeyMap::Action::Play:
-        run(m_actions.B_PlayClick);
+        emit playRequested();
         break;
     case KeyMap::Action::FullScreenToggle:
         B_MaximizeClick();
         break;
     case KeyMap::Action::ClickPicture:
-        run(m_actions.MPClick);
+        emit pictureClickRequested();
         break;
     case KeyMap::Action::PreviousSubtitle:
-        run(m_actions.B_PreviousClick);
+        emit previousSubtitleRequested();
         break;
     case KeyMap::Action::NextSubtitle:
-        run(m_actions.B_NextClick);
+        emit nextSubtitleRequested();
         break;
     case KeyMap::Action::VolumeUp:
         // The bar's change handling stores the volume and passes it on.
@@ -78,7 +78,7 @@ void MainForm::FormKeyDown(int qtKey)
         m_ui.VR_Volume->setValue(KeyMap::volumeDown(m_ui.VR_Volume->value(), m_ui.VR_Volume->minimum()));
         break;
     case KeyMap::Action::About:
-        run(m_actions.B_InfoClick);
+        emit infoRequested();
         break;
     case KeyMap::Action::None:
         break;
@@ -130,7 +130,7 @@ void MainForm::FormPaint()
 
 void MainForm::GlueListWindow()
 {
-    if (!m_listWindow || !m_glueTicked || !m_glueTicked())
+    if (!m_listWindow || !m_listWindowGlued)
         return;
     // Outer bounds: the list window's frame sits right under the main window's frame.
     const QRect main = frameGeometry();
@@ -149,12 +149,14 @@ void MainForm::GlueListWindow()
 void MainForm::handleMove()
 {
     GlueListWindow();
-    if (!m_actions.isPausedWithMedia || !m_actions.isPausedWithMedia())
+    if (!m_pictureFrozen)
         return;
     const QSize size = frameGeometry().size();
     if (size.height() == m_state.LastMainHeight && size.width() == m_state.LastMainWidth) {
         // A pure move: the frozen picture is drawn anew at the new place.
-        run(m_actions.redrawPausedPicture);
+        if (m_videoWidget)
+            m_videoWidget->update();
+        emit pausedPictureMoved();
     } else {
         m_state.LastMainHeight = size.height();
         m_state.LastMainWidth = size.width();
@@ -212,10 +214,7 @@ void MainForm::PrepareExit()
     SetTaskbarVisible(true);
     // Nothing waits here: the media control's stop goes out without an answer, and its engine
     // finishes it when the control is destroyed at the end.
-    run(m_actions.stopTimers);
-    if (m_actions.closeMedia)
-        m_actions.closeMedia();
-    run(m_actions.freeSubtitleLines);
+    emit exiting();
 }
 
 void MainForm::Esci1Click()

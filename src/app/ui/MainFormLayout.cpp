@@ -117,7 +117,7 @@ void MainForm::createComponents()
     m_ui.P_MediaPlayer->setObjectName(QStringLiteral("P_MediaPlayer"));
     m_ui.P_MediaPlayer->setColors(Qt::black, Qt::black);
     m_ui.P_MediaPlayer->setBorder(1, LightBlue);
-    connect(m_ui.P_MediaPlayer, &GradientPanel::doubleClicked, this, [this] { run(m_actions.B_OpenClick); });
+    connect(m_ui.P_MediaPlayer, &GradientPanel::doubleClicked, this, &MainForm::openRequested);
 
     m_ui.I_Logo = makePicture(m_ui.P_MediaPlayer, "I_Logo", Pictures::logo());
     anchor(m_ui.I_Logo, QRect(201, 160, 230, 200), DesignVideoArea, 0);
@@ -222,18 +222,16 @@ void MainForm::createCommandPanel()
     const struct
     {
         QToolButton *button;
-        std::function<void()> MainFormActions::*hook;
-    } hooked[] = {
-        {m_ui.B_Open, &MainFormActions::B_OpenClick},   {m_ui.B_Subs, &MainFormActions::B_SubsClick},
-        {m_ui.B_Setup, &MainFormActions::B_SetupClick}, {m_ui.B_Info, &MainFormActions::B_InfoClick},
-        {m_ui.B_Play, &MainFormActions::B_PlayClick},   {m_ui.B_Pause, &MainFormActions::B_PauseClick},
-        {m_ui.B_Stop, &MainFormActions::B_StopClick},   {m_ui.B_Previous, &MainFormActions::B_PreviousClick},
-        {m_ui.B_Next, &MainFormActions::B_NextClick},
+        void (MainForm::*intent)();
+    } intents[] = {
+        {m_ui.B_Open, &MainForm::openRequested},   {m_ui.B_Subs, &MainForm::listWindowRequested},
+        {m_ui.B_Setup, &MainForm::setupRequested}, {m_ui.B_Info, &MainForm::infoRequested},
+        {m_ui.B_Play, &MainForm::playRequested},   {m_ui.B_Pause, &MainForm::pauseRequested},
+        {m_ui.B_Stop, &MainForm::stopRequested},   {m_ui.B_Previous, &MainForm::previousSubtitleRequested},
+        {m_ui.B_Next, &MainForm::nextSubtitleRequested},
     };
-    for (const auto &h : hooked) {
-        auto hook = h.hook;
-        connect(h.button, &QToolButton::clicked, this, [this, hook] { run(m_actions.*hook); });
-    }
+    for (const auto &i : intents)
+        connect(i.button, &QToolButton::clicked, this, i.intent);
 }
 
 void MainForm::createTransportStrip()

@@ -4,10 +4,11 @@
 #include "core/ProgramVersion.h"
 #include "core/SettingsPersistence.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/MainFormPaneHost.h"
+#include "app/ui/MainFormPlacement.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
-#include "app/ui/WindowOuterSize.h"
 #include "desktop/ui/DesktopIntegration.h"
 #include "dialogs/ui/AboutForm.h"
 #include "dialogs/ui/DialogForm.h"
@@ -16,11 +17,9 @@
 #include "playback/SubtitleNavigator.h"
 #include "playback/SubtitleSynchronizer.h"
 #include "playback/mpv/MpvMediaControl.h"
-#include "playback/mpv/MpvVideoWidget.h"
 #include "playback/ui/MediaErrorReport.h"
 #include "playback/ui/TransportController.h"
 #include "subtitles/SubtitleTrack.h"
-#include "subtitles/TextDecoding.h"
 #include "playback/MediaOpener.h"
 #include "translation/SettingsProblemMessage.h"
 #include "translation/Translate.h"
@@ -32,19 +31,17 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QSlider>
 #include <QTableView>
 #include <QTextStream>
+#include <QCheckBox>
 #include <QToolButton>
 
 #include <utility>
 
 namespace {
 
-constexpr int SubtitleTickMs = 100;
 constexpr int PositionTickMs = 100;
 constexpr int LogoMs = 4000;
 constexpr int LogoWithFileMs = 1000;
@@ -61,25 +58,18 @@ Player::Player(const Options &options, QObject *parent)
     , m_options(options)
     , m_track(std::make_unique<SubtitleTrack>())
 {
-    TimerSubs.setInterval(SubtitleTickMs);
-    TimerPosition.setInterval(PositionTickMs);
-    TimerLogo.setInterval(LogoMs);
-    TimerLogo.setSingleShot(false);
-    connect(&TimerSubs, &QTimer::timeout, this, &Player::TimerSubsTimer);
-
-    if (!m_options.paneLogPath.isEmpty()) {
-        m_paneLog = std::make_unique<QFile>(m_options.paneLogPath);
-        if (!m_paneLog->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            m_paneLog.reset();
-    }
+    m_timerPosition.setInterval(PositionTickMs);
+    m_timerLogo.setInterval(LogoMs);
+    m_timerLogo.setSingleShot(false);
 }
 
 Player::~Player()
 {
     FormDestroy();
-    TimerSubs.stop();
-    TimerPosition.stop();
-    TimerLogo.stop();
+    if (m_synchronizer)
+        m_synchronizer->stopTicks();
+    m_timerPosition.stop();
+    m_timerLogo.stop();
     delete m_updateChecker;
     m_updateChecker = nullptr;
     // The windows go before the media control: the video widget belongs to the main window.
@@ -94,7 +84,8 @@ Player::~Player()
     m_opener.reset();
     m_navigator.reset();
     m_synchronizer.reset();
-    m_outerSize.reset();
+    m_paneHost.reset();
+    m_placement.reset();
     delete m_mainForm;
     m_media.reset();
 }
@@ -128,19 +119,12 @@ void Player::finishStart()
 
 void Player::startMedia()
 {
-    // A control whose engine does not start answers its first question with an error: the
-    // player then runs without playback and says so in the subtitle pane.
-    if (auto *mpv = dynamic_cast<MpvMediaControl *>(m_media.get())) {
-        mpv->start();
-        if (mpv->videoWidget())
-            m_mainForm->setVideoWidget(mpv->videoWidget());
-    }
-    try {
-        (void)m_media->openState();
-        PlayerAvailable = true;
-    } catch (const MediaControlError &) {
-        PlayerAvailable = false;
-    }
+    // A control whose engine does not start says so through isAvailable(): the player then
+    // runs without playback and says so in the subtitle pane.
+    m_media->start();
+    if (QWidget *video = m_media->videoWidget())
+        m_mainForm->setVideoWidget(video);
+    m_playerAvailable = m_media->isAvailable();
 }
 
 void Player::holdFilmBehindLogo()
@@ -148,20 +132,20 @@ void Player::holdFilmBehindLogo()
     // The film named on the command line opens now, while the logo shows, so that its first
     // picture is ready when the logo's time ends; it waits there, paused at its start and
     // hidden, for the logo's end to open it as any pending file (MediaOpener::holdFilm).
-    if (!PlayerAvailable || PendingOpenFile.isEmpty())
+    const QString film = m_opener->pendingFile();
+    if (!m_media->isAvailable() || film.isEmpty())
         return;
     try {
-        m_opener->holdFilm(PendingOpenFile);
+        m_opener->holdFilm(film);
     } catch (const MediaControlError &) {
         // The start-up goes on; the logo's end opens the film the usual way and reports what
         // fails then.
         return;
     }
-    // An OpenGL picture gets its surface only on the screen and the engine waits for it before
+    // A picture that gets its surface only on the screen makes the engine wait for it before
     // it opens the film: there the held picture shows around the logo rather than the film
     // opening late.
-    auto *mpv = dynamic_cast<MpvMediaControl *>(m_media.get());
-    if (mpv && mpv->videoWidget() && !mpv->videoWidget()->hasRenderContext())
+    if (m_media->pictureWaitsForScreen())
         m_media->setVisible(true);
 }
 
@@ -169,7 +153,8 @@ void Player::createMainWindow(const QStringList &parameters)
 {
     m_mainForm = new MainForm();
     m_mainForm->setAcceptDrops(true);
-    m_outerSize = std::make_unique<WindowOuterSize>(*m_mainForm);
+    m_placement = std::make_unique<MainFormPlacement>(*m_mainForm);
+    m_paneHost = std::make_unique<MainFormPaneHost>(*m_mainForm, m_sync, m_options.paneLogPath);
 
     // The media control; its engine starts once the window is on the screen (startMedia).
     if (m_options.makeMediaControl) {
@@ -182,7 +167,6 @@ void Player::createMainWindow(const QStringList &parameters)
     }
 
     m_updateChecker = new UpdateChecker();
-    m_updateChecker->setTimerSubs(&TimerSubs);
     connect(m_updateChecker, &UpdateChecker::resultWaiting, m_updateChecker,
         &UpdateChecker::ReportUpdateResult);
 
@@ -190,48 +174,27 @@ void Player::createMainWindow(const QStringList &parameters)
     setProgramFolder(m_options.programFolder);
     if (!m_options.languageFolder.isEmpty())
         setLanguageFolder(m_options.languageFolder);
-    LanguageChangeLocked = true;
+    m_languageChangeLocked = true;
 
     m_store = std::make_unique<JsonSettingsStore>(
         m_options.settingsPath.isEmpty() ? JsonSettingsStore::defaultPath() : m_options.settingsPath);
-    m_persistence = std::make_unique<SettingsPersistence>(m_settings, *m_store, *this, m_options.programFolder);
+    m_persistence = std::make_unique<SettingsPersistence>(m_settings, *m_store, *m_placement, m_options.programFolder);
     m_translator = std::make_unique<WidgetTranslator>(m_settings);
 
-    m_synchronizer = std::make_unique<SubtitleSynchronizer>(m_sync, *m_track, *this, m_settings, PlayerAvailable,
-                                                            TimerSubs, [](const QString &text) { return Translate(text); });
+    m_synchronizer = std::make_unique<SubtitleSynchronizer>(m_sync, *m_track, *m_paneHost, m_settings, m_media.get(),
+                                                            [](const QString &text) { return Translate(text); });
+    m_updateChecker->setTimerSubs(&m_synchronizer->tickTimer());
     m_navigator = std::make_unique<SubtitleNavigator>(*m_synchronizer, *m_media);
+    m_opener = std::make_unique<MediaOpener>(*m_media, *m_track, *m_synchronizer, m_settings,
+                                             [](const QString &text) { return Translate(text); });
 
-    MediaOpener::Hooks openerHooks;
-    openerHooks.Translate = [](const QString &text) { return Translate(text); };
-    openerHooks.fallbackCodePage = [this] { return m_translator->legacyCodePage(); };
-    openerHooks.RenderSubtitlePane = [this] { m_synchronizer->RenderSubtitlePane(); };
-    openerHooks.ResetSubtitleCursor = [this] { ResetSubtitleCursor(); };
-    openerHooks.UpdateVideoRect = [this] { m_mainForm->UpdateVideoRect(); };
-    openerHooks.adoptTimeIndex = [this](SubtitleTimeIndex &&index) {
-        m_synchronizer->adoptTimeIndex(std::move(index));
-    };
-    openerHooks.subtitlePaneHeight = [this] { return m_mainForm->shownSubtitlesHeight(); };
-    openerHooks.setSubtitleButtonsEnabled = [this](bool enabled) {
-        m_mainForm->ui().B_Previous->setEnabled(enabled);
-        m_mainForm->ui().B_Next->setEnabled(enabled);
-    };
-    openerHooks.askForMediaFile = [this](const QString &title, const QString &folder, const QString &filter)
-        -> std::optional<QString> {
-        const QString chosen = QFileDialog::getOpenFileName(m_mainForm, title, folder, filter);
-        if (chosen.isEmpty())
-            return std::nullopt;
-        return chosen;
-    };
-    m_opener = std::make_unique<MediaOpener>(*m_media, *m_track, m_sync, m_settings, PlayerAvailable,
-                                             TimerSubs, PendingOpenFile, openerHooks);
-
-    FirstRun = m_persistence->startUp();
+    m_firstRun = m_persistence->startUp();
     m_settingsNotice = settingsProblemMessage(m_store->takeProblem());
     m_translator->SetLanguage(m_settings.Language);
 
     m_firstShow = true;
-    m_mainForm->frameState().LastMainHeight = height();
-    m_mainForm->frameState().LastMainWidth = width();
+    m_mainForm->frameState().LastMainHeight = m_placement->height();
+    m_mainForm->frameState().LastMainWidth = m_placement->width();
 
     m_synchronizer->setLogoLines();
     m_synchronizer->RenderSubtitlePane();
@@ -240,48 +203,38 @@ void Player::createMainWindow(const QStringList &parameters)
     // (it opens behind the logo as soon as the media engine runs). It is taken as typed (a
     // lower-cased path names another file here, or none).
     if (!parameters.isEmpty()) {
-        PendingOpenFile = parameters.first();
-        TimerLogo.setInterval(LogoWithFileMs);
+        m_opener->setPendingFile(parameters.first());
+        m_timerLogo.setInterval(LogoWithFileMs);
     }
-    // Connected before the transport's own logo handler: the held film's picture is on the
-    // screen the moment the logo's time ends, not after the subtitle pane has grown.
-    connect(&TimerLogo, &QTimer::timeout, this, [this] { m_opener->showHeldFilm(); });
+    // logo timer -> opener, connected before the transport's own logo handler: the held film's
+    // picture is on the screen the moment the logo's time ends, not after the pane has grown.
+    connect(&m_timerLogo, &QTimer::timeout, m_opener.get(), &MediaOpener::showHeldFilm);
     TransportParts parts{*m_mainForm, *m_media, *m_synchronizer, *m_navigator, m_flags, m_settings,
-                         PlayerAvailable, TimerPosition, TimerLogo, PendingOpenFile,
-                         [this] { m_mainForm->UpdateVideoRect(); }, [this] { B_OpenClick(); }};
+                         m_playerAvailable, m_timerPosition, m_timerLogo, m_opener->pendingFileForTransport(),
+                         [this] { m_mainForm->UpdateVideoRect(); }, [this] { m_opener->B_OpenClick(); }};
     m_transport = std::make_unique<TransportController>(parts);
-    // The film held behind the logo is paused by the program, not by the user: the strip keeps
-    // the colour of a playing film.
-    connect(m_media.get(), &MediaControl::playStateChange, this, [this](int state) {
-        if (state == MediaControl::Paused && m_opener->holdsFilm())
-            m_mainForm->setKeysPaused(false);
-    });
-    wireMainWindow();
-    TimerLogo.start();
-    TimerSubs.start();
-    LanguageChangeLocked = false;
+    connectPlayback();
+    connectOpener();
+    connectMainWindow();
+    wireDesktop();
+    m_timerLogo.start();
+    m_synchronizer->startTicks();
+    m_languageChangeLocked = false;
 }
 
 void Player::createSecondaryWindows()
 {
     m_subsForm = new SubsForm(*m_track, m_mainForm, m_translator.get());
-    connect(m_subsForm, &SubsForm::subtitleChosen, this, [this](int index) { m_navigator->GotoSubtitle(index); });
-    connect(m_subsForm, &SubsForm::keyPressed, m_mainForm, &MainForm::FormKeyDown);
-    connect(m_subsForm, &SubsForm::glueRequested, m_mainForm, &MainForm::GlueListWindow);
-    m_mainForm->setListWindow(m_subsForm, [this] { return m_subsForm->isGlued(); });
+    connectListWindow();
 
-    m_setupForm = new SetupForm(m_settings, *m_translator, LanguageChangeLocked, m_mainForm);
-    connect(m_setupForm, &SetupForm::languageFlagChanged, m_mainForm->ui().Img_Lang, &QLabel::setPixmap);
-    connect(m_setupForm, &SetupForm::subtitleCursorResetRequested, this, &Player::ResetSubtitleCursor);
-    connect(m_setupForm, &SetupForm::listWindowCaptionsRequested, m_subsForm, &SubsForm::FormShow);
-    connect(m_setupForm, &SetupForm::updateCheckRequested, m_updateChecker, &UpdateChecker::CheckForUpdate);
-    m_setupForm->showCurrentFlag();
+    m_setupForm = new SetupForm(m_settings, *m_translator, m_languageChangeLocked, m_mainForm);
+    connectSetup();
     m_setupForm->setCheckEnabled(m_updateChecker->checkEnabled());
     connect(m_updateChecker, &UpdateChecker::checkEnabledChanged, m_setupForm, &SetupForm::setCheckEnabled);
 
     m_aboutForm = new AboutForm(m_translator.get(), m_mainForm);
 
-    m_infoAction = std::make_unique<InfoAction>(*m_media, PlayerAvailable, TimerSubs, TimerPosition,
+    m_infoAction = std::make_unique<InfoAction>(*m_media, m_playerAvailable, m_synchronizer->tickTimer(), m_timerPosition,
                                                 m_mainForm->ui().I_Logo);
     InfoAction *info = m_infoAction.get();
     connect(info, &InfoAction::aboutWindowRequested, m_aboutForm, &QDialog::exec);
@@ -311,55 +264,103 @@ void Player::createSecondaryWindows()
     m_translator->setWindows(windows);
 }
 
-void Player::wireMainWindow()
+void Player::connectMainWindow()
 {
-    MainFormActions actions;
-    actions.B_OpenClick = [this] { B_OpenClick(); };
-    actions.B_SubsClick = [this] {
+    MainForm *form = m_mainForm;
+
+    // main window -> opener
+    connect(form, &MainForm::openRequested, m_opener.get(), &MediaOpener::B_OpenClick);
+    connect(form, &MainForm::filesDropped, m_opener.get(), &MediaOpener::dropFiles);
+
+    // main window -> transport
+    connect(form, &MainForm::playRequested, m_transport.get(), &TransportController::B_PlayClick);
+    connect(form, &MainForm::pauseRequested, m_transport.get(), &TransportController::B_PauseClick);
+    connect(form, &MainForm::stopRequested, m_transport.get(), &TransportController::B_StopClick);
+    connect(form, &MainForm::pictureClickRequested, m_transport.get(), &TransportController::MPClick);
+
+    // main window -> navigator
+    connect(form, &MainForm::previousSubtitleRequested, this, [this] { m_navigator->B_PreviousClick(); });
+    connect(form, &MainForm::nextSubtitleRequested, this, [this] { m_navigator->B_NextClick(); });
+
+    // main window -> the other windows
+    connect(form, &MainForm::listWindowRequested, this, [this] {
         if (m_subsForm)
             B_SubsClick(*m_subsForm, *m_mainForm);
-    };
-    actions.B_SetupClick = [this] { B_SetupClick(); };
-    actions.B_InfoClick = [this] { B_InfoClick(); };
-    actions.B_PreviousClick = [this] { m_navigator->B_PreviousClick(); };
-    actions.B_NextClick = [this] { m_navigator->B_NextClick(); };
-    actions.dropFiles = [this](const QList<QUrl> &urls) { m_opener->dropFiles(urls); };
-    actions.FormShow = [this] {
+    });
+    connect(form, &MainForm::setupRequested, this, &Player::B_SetupClick);
+    connect(form, &MainForm::infoRequested, this, &Player::B_InfoClick);
+
+    // main window -> player
+    connect(form, &MainForm::shown, this, [this] {
         if (!m_started) {
             m_formShowPending = true;
             return;
         }
         FormShow();
-    };
-    actions.isPausedWithMedia = [this] {
-        return PlayerAvailable && m_media->openState() == MediaControl::MediaOpen
-               && m_media->playState() == MediaControl::Paused;
-    };
-    actions.redrawPausedPicture = [this] {
-        if (QWidget *video = m_mainForm->videoWidget())
-            video->update();
-    };
-    actions.stopTimers = [this] {
-        // The pane opening at the end of the logo reaches its height: that one is kept.
-        m_transport->mediaStates().paneGrowth().finish();
-        TimerPosition.stop();
-        TimerSubs.stop();
-        TimerLogo.stop();
-    };
-    actions.closeMedia = [this] {
-        if (!PlayerAvailable || m_media->openState() != MediaControl::MediaOpen)
-            return false;
-        m_media->close();
-        return true;
-    };
-    // The line buffer lives only as long as a load; a load still running is dropped.
-    actions.freeSubtitleLines = [this] { m_opener->cancelLoad(); };
-    m_transport->fillActions(actions);
-    m_mainForm->setActions(actions);
-
-    connect(m_mainForm, &MainForm::subtitlesPaneResized, this, &Player::P_SubtitlesResize);
+    });
+    connect(form, &MainForm::exiting, this, &Player::prepareExit);
+    connect(form, &MainForm::subtitlesPaneResized, this, &Player::P_SubtitlesResize);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Player::FormDestroy);
-    wireDesktop();
+}
+
+void Player::connectSetup()
+{
+    // setup dialog -> main window, synchroniser, list window and update checker.
+    connect(m_setupForm, &SetupForm::languageFlagChanged, m_mainForm->ui().Img_Lang, &QLabel::setPixmap);
+    connect(m_setupForm, &SetupForm::subtitleCursorResetRequested, m_synchronizer.get(),
+            &SubtitleSynchronizer::ResetSubtitleCursor);
+    connect(m_setupForm, &SetupForm::listWindowCaptionsRequested, m_subsForm, &SubsForm::FormShow);
+    connect(m_setupForm, &SetupForm::updateCheckRequested, m_updateChecker, &UpdateChecker::CheckForUpdate);
+    m_setupForm->showCurrentFlag();
+}
+
+void Player::connectListWindow()
+{
+    // list window -> synchroniser: the selection follows the film, the pane asks the list.
+    m_paneHost->setListWindow(m_subsForm);
+
+    // list window -> navigator: a chosen row sends the film there.
+    connect(m_subsForm, &SubsForm::subtitleChosen, this, [this](int index) { m_navigator->GotoSubtitle(index); });
+
+    // list window -> main window: keys go to the main window's key map, the glued list follows
+    // the window.
+    connect(m_subsForm, &SubsForm::keyPressed, m_mainForm, &MainForm::FormKeyDown);
+    connect(m_subsForm, &SubsForm::glueRequested, m_mainForm, &MainForm::GlueListWindow);
+    m_mainForm->setListWindow(m_subsForm);
+    m_mainForm->setListWindowGlued(m_subsForm->isGlued());
+    connect(m_subsForm->ui().CB_Glue, &QCheckBox::toggled, m_mainForm, &MainForm::setListWindowGlued);
+}
+
+void Player::connectOpener()
+{
+    // opener -> main window
+    connect(m_opener.get(), &MediaOpener::pictureShown, m_mainForm, &MainForm::UpdateVideoRect);
+    connect(m_opener.get(), &MediaOpener::subtitleJumpsEnabled, m_mainForm->ui().B_Previous, &QWidget::setEnabled);
+    connect(m_opener.get(), &MediaOpener::subtitleJumpsEnabled, m_mainForm->ui().B_Next, &QWidget::setEnabled);
+    connect(m_opener.get(), &MediaOpener::mediaFileWanted, this, &Player::askForMediaFile);
+}
+
+void Player::connectPlayback()
+{
+    // synchroniser -> transport: a film held on REW or FF moves at each subtitle tick.
+    connect(m_synchronizer.get(), &SubtitleSynchronizer::ticked, this, [this] {
+        if (m_media->isAvailable())
+            m_transport->manualScanStep();
+    });
+
+    // media control -> main window
+    const auto frozen = [this] {
+        m_mainForm->setPictureFrozen(m_media->isAvailable() && m_media->openState() == MediaControl::MediaOpen
+                                     && m_media->playState() == MediaControl::Paused);
+    };
+    connect(m_media.get(), &MediaControl::openStateChange, this, frozen);
+    connect(m_media.get(), &MediaControl::playStateChange, this, frozen);
+    // The film held behind the logo is paused by the program, not by the user: the strip keeps
+    // the colour of a playing film.
+    connect(m_media.get(), &MediaControl::playStateChange, this, [this](int state) {
+        if (state == MediaControl::Paused && m_opener->holdsFilm())
+            m_mainForm->setKeysPaused(false);
+    });
 }
 
 void Player::wireDesktop()
@@ -370,14 +371,12 @@ void Player::wireDesktop()
     connect(desktop, &DesktopIntegration::playRequested, this, [this] { m_transport->B_PlayClick(); });
     connect(desktop, &DesktopIntegration::pauseRequested, this, [this] { m_transport->B_PauseClick(); });
     connect(desktop, &DesktopIntegration::stopRequested, this, [this] { m_transport->B_StopClick(); });
-    connect(desktop, &DesktopIntegration::volumeRequested, this, &Player::setVolumeBarPosition);
-    connect(desktop, &DesktopIntegration::openRequested, this, [this](const QString &path) {
-        PendingOpenFile = path;
-        B_OpenClick();
-    });
+    connect(desktop, &DesktopIntegration::volumeRequested, this,
+            [this](int volume) { m_placement->setVolumeBarPosition(volume); });
+    connect(desktop, &DesktopIntegration::openRequested, this, [this](const QString &path) { m_opener->open(path); });
     connect(desktop, &DesktopIntegration::raiseRequested, this, [this] { HandOver({}); });
     connect(desktop, &DesktopIntegration::quitRequested, m_mainForm, &QWidget::close);
-    connect(this, &Player::started, desktop, [this] { m_desktop->setEngineRunning(PlayerAvailable); });
+    connect(this, &Player::started, desktop, [this] { m_desktop->setEngineRunning(m_media->isAvailable()); });
     m_desktop->volumeChanged(m_mainForm->ui().VR_Volume->value());
     m_desktop->languageApplied(m_settings.Language);
     connect(m_translator.get(), &Translator::languageApplied, desktop, &DesktopIntegration::languageApplied);
@@ -388,8 +387,8 @@ void Player::FormShow()
 {
     if (!m_settingsNotice.isEmpty() && m_dialogForm)
         m_dialogForm->showMessageModal(std::exchange(m_settingsNotice, QString()), DialogForm::AlertKind);
-    if (FirstRun) {
-        FirstRun = false;
+    if (m_firstRun) {
+        m_firstRun = false;
         B_SetupClick();
     }
     if (m_firstShow) {
@@ -417,6 +416,26 @@ void Player::FormDestroy()
     }
 }
 
+void Player::prepareExit()
+{
+    // The pane opening at the end of the logo reaches its height: that one is kept.
+    m_transport->mediaStates().paneGrowth().finish();
+    m_timerPosition.stop();
+    m_synchronizer->stopTicks();
+    m_timerLogo.stop();
+    if (m_media->isAvailable() && m_media->openState() == MediaControl::MediaOpen)
+        m_media->close();
+    // The line buffer lives only as long as a load; a load still running is dropped.
+    m_opener->cancelLoad();
+}
+
+void Player::askForMediaFile(const QString &title, const QString &folder, const QString &filter)
+{
+    const QString chosen = QFileDialog::getOpenFileName(m_mainForm, title, folder, filter);
+    if (!chosen.isEmpty())
+        m_opener->open(chosen);
+}
+
 void Player::HandOver(const QByteArrayList &arguments)
 {
     // The window comes to the front, restored when it was minimised.
@@ -427,41 +446,17 @@ void Player::HandOver(const QByteArrayList &arguments)
     m_mainForm->activateWindow();
 
     // The first parameter after the executable path; later ones are ignored.
-    if (arguments.size() >= 2) {
-        PendingOpenFile = QFile::decodeName(arguments.at(1));
-        B_OpenClick();
-    }
-}
-
-void Player::B_OpenClick()
-{
-    m_opener->B_OpenClick();
-}
-
-void Player::TimerSubsTimer()
-{
-    m_synchronizer->RefreshSubtitle();
-    if (PlayerAvailable)
-        m_transport->manualScanStep();
-}
-
-void Player::RefreshSubtitle()
-{
-    m_synchronizer->RefreshSubtitle();
-}
-
-void Player::ResetSubtitleCursor()
-{
-    m_synchronizer->ResetSubtitleCursor();
+    if (arguments.size() >= 2)
+        m_opener->open(QFile::decodeName(arguments.at(1)));
 }
 
 void Player::P_SubtitlesResize(int heightPx)
 {
     // The normal window's height is kept, also while full-screen mode shows the pane scaled.
     Q_UNUSED(heightPx);
-    if (!TimerLogo.isActive())
+    if (!m_timerLogo.isActive())
         m_settings.SubsWindowHeight = m_mainForm->subtitlesHeight();
-    RefreshSubtitle();
+    m_synchronizer->RefreshSubtitle();
 }
 
 ApplySettingsTargets Player::applySettingsTargets()
@@ -488,139 +483,4 @@ void Player::B_InfoClick()
 {
     if (m_infoAction)
         m_infoAction->B_InfoClick();
-}
-
-void Player::logPane(const QString &html)
-{
-    if (!m_paneLog)
-        return;
-    m_paneLog->write(QStringLiteral("%1\t%2\n")
-                         .arg(m_sync.CurrentPosition, 0, 'f', 3)
-                         .arg(QString(html).replace(u'\n', u' ').replace(u'\r', u' '))
-                         .toUtf8());
-    m_paneLog->flush();
-}
-
-// The synchroniser's view of the windows.
-
-void Player::setPaneHtml(const QString &html)
-{
-    m_mainForm->ui().L_Subs->setHtml(html);
-    logPane(html);
-}
-
-int Player::paneHeightPx() const
-{
-    return m_mainForm->shownSubtitlesHeight();
-}
-
-bool Player::logoVisible() const
-{
-    // The logo counts as shown before the window itself is.
-    return !m_mainForm->ui().I_Logo->isHidden();
-}
-
-bool Player::listWindowExists() const
-{
-    return m_subsForm != nullptr;
-}
-
-bool Player::animateChecked() const
-{
-    return m_subsForm && m_subsForm->isAnimateChecked();
-}
-
-int Player::listSelectedIndex() const
-{
-    return m_subsForm ? m_subsForm->selectedIndex() : -1;
-}
-
-bool Player::listWindowVisible() const
-{
-    return m_subsForm && m_subsForm->isVisible();
-}
-
-void Player::selectListRow(int row, bool scrollAndFocus)
-{
-    if (m_subsForm)
-        m_subsForm->selectRowByPlayer(row, scrollAndFocus);
-}
-
-// The settings' view of the main window: its outer bounds on the screen.
-
-int Player::height() const
-{
-    return m_outerSize->height();
-}
-
-int Player::width() const
-{
-    return m_outerSize->width();
-}
-
-int Player::top() const
-{
-    return m_mainForm->frameGeometry().top();
-}
-
-int Player::left() const
-{
-    return m_mainForm->frameGeometry().left();
-}
-
-void Player::setHeight(int heightPixels)
-{
-    m_outerSize->setHeight(heightPixels);
-}
-
-void Player::setWidth(int widthPixels)
-{
-    m_outerSize->setWidth(widthPixels);
-}
-
-void Player::setTop(int topPixels)
-{
-    m_mainForm->move(m_mainForm->pos().x(), topPixels);
-}
-
-void Player::setLeft(int leftPixels)
-{
-    m_mainForm->move(leftPixels, m_mainForm->pos().y());
-}
-
-bool Player::isFullScreen() const
-{
-    return m_mainForm->isFullScreenMode();
-}
-
-bool Player::isMinimised() const
-{
-    return m_mainForm->isMinimized();
-}
-
-void Player::toggleFullScreen()
-{
-    m_mainForm->B_MaximizeClick();
-}
-
-int Player::screenWidth() const
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : 0;
-}
-
-int Player::screenHeight() const
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
-}
-
-int Player::subtitlePaneHeight() const
-{
-    return m_mainForm->subtitlesHeight();
-}
-
-void Player::setVolumeBarPosition(int volume)
-{
-    m_mainForm->ui().VR_Volume->setValue(volume);
 }

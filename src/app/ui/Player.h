@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/MainWindowPlacement.h"
 #include "core/Settings.h"
-#include "playback/SubtitlePaneHost.h"
 #include "playback/TransportFlags.h"
 #include "playback/SubtitleSyncState.h"
 
@@ -19,10 +17,11 @@ class DesktopIntegration;
 class InfoAction;
 class DialogForm;
 class MainForm;
+class MainFormPaneHost;
+class MainFormPlacement;
 class MediaControl;
 class MediaErrorReport;
 class MediaOpener;
-class MpvMediaControl;
 class SettingsPersistence;
 class JsonSettingsStore;
 class SetupForm;
@@ -34,18 +33,16 @@ class SubtitleTrack;
 class TransportController;
 class UpdateChecker;
 class WidgetTranslator;
-class WindowOuterSize;
-class QFile;
 
-// The running player: creates the five windows in their order (main window, subtitle list
-// window, setup dialog, about window, message dialog), owns the state the main window holds
-// (settings, the subtitle track, the subtitle cursor, the three timers, the
-// media control) and wires the windows' handlers to the logic of each subsystem.
+// The running player, its composition root: creates the parts in their order (the main window,
+// the media control, the subtitle engine and the opener, the transport, then the subtitle list
+// window, setup dialog, about window and message dialog), hands each the parts it works with and
+// connects the windows' intent signals to the logic. Each part keeps the state it changes; the
+// player keeps the settings, the subtitle track and the subtitle state that several parts share.
 //
 // Created once by main() after the one-copy check, alive until the program ends. GUI thread
-// only. It stands in for the main window where the rest of the program needs one: it is the
-// synchroniser's pane host and the settings' window placement.
-class Player : public QObject, public SubtitlePaneHost, public MainWindowPlacement
+// only.
+class Player : public QObject
 {
     Q_OBJECT
 
@@ -58,7 +55,7 @@ public:
         QString programFolder;
         // The language files; empty means TevoroPlayer.lng beside the executable.
         QString languageFolder;
-        // Play without picture and sound (tests).
+        // Play without picture and sound (tests); used when makeMediaControl is empty.
         bool headlessMedia = false;
         // Appends every subtitle-pane change with the film position to this file (tests and
         // diagnosis); empty for none.
@@ -86,47 +83,13 @@ public:
     MediaControl &media() const;
     SubtitleTrack &track() const { return *m_track; }
     Settings &settings() { return m_settings; }
-
-    // The player's fixed state, named as its handlers know it.
-    bool PlayerAvailable = false;
-    QString PendingOpenFile;
-    bool FirstRun = false;
-    bool LanguageChangeLocked = false;
-    QTimer TimerSubs;
-    QTimer TimerPosition;
-    QTimer TimerLogo;
-
-    void B_OpenClick();
-    void TimerSubsTimer();
-    void RefreshSubtitle();
-    void ResetSubtitleCursor();
-
-    // SubtitlePaneHost
-    void setPaneHtml(const QString &html) override;
-    int paneHeightPx() const override;
-    bool logoVisible() const override;
-    bool listWindowExists() const override;
-    bool animateChecked() const override;
-    int listSelectedIndex() const override;
-    bool listWindowVisible() const override;
-    void selectListRow(int row, bool scrollAndFocus) override;
-
-    // MainWindowPlacement
-    int height() const override;
-    int width() const override;
-    int top() const override;
-    int left() const override;
-    void setHeight(int heightPixels) override;
-    void setWidth(int widthPixels) override;
-    void setTop(int topPixels) override;
-    void setLeft(int leftPixels) override;
-    bool isFullScreen() const override;
-    bool isMinimised() const override;
-    void toggleFullScreen() override;
-    int screenWidth() const override;
-    int screenHeight() const override;
-    int subtitlePaneHeight() const override;
-    void setVolumeBarPosition(int volume) override;
+    MediaOpener &opener() const { return *m_opener; }
+    const SubtitleSynchronizer &synchronizer() const { return *m_synchronizer; }
+    // The start-up logo's timer and the position timer, as the transport runs them.
+    const QTimer &logoTimer() const { return m_timerLogo; }
+    const QTimer &positionTimer() const { return m_timerPosition; }
+    // True from the start of a run without settings until its setup dialog is shown.
+    bool firstRunPending() const { return m_firstRun; }
 
 signals:
     void started();
@@ -137,16 +100,21 @@ private:
     void holdFilmBehindLogo();
     void createMainWindow(const QStringList &parameters);
     void createSecondaryWindows();
-    void wireMainWindow();
+    void connectMainWindow();
+    void connectListWindow();
+    void connectSetup();
+    void connectOpener();
+    void connectPlayback();
     void wireDesktop();
     void FormShow();
     void FormDestroy();
+    void prepareExit();
+    void askForMediaFile(const QString &title, const QString &folder, const QString &filter);
     void P_SubtitlesResize(int heightPx);
     void ApplySettings();
     ApplySettingsTargets applySettingsTargets();
     void B_SetupClick();
     void B_InfoClick();
-    void logPane(const QString &html);
 
     Options m_options;
     Settings m_settings;
@@ -156,7 +124,8 @@ private:
     std::unique_ptr<SettingsPersistence> m_persistence;
     std::unique_ptr<WidgetTranslator> m_translator;
     MainForm *m_mainForm = nullptr;
-    std::unique_ptr<WindowOuterSize> m_outerSize;
+    std::unique_ptr<MainFormPlacement> m_placement;
+    std::unique_ptr<MainFormPaneHost> m_paneHost;
     SubsForm *m_subsForm = nullptr;
     SetupForm *m_setupForm = nullptr;
     AboutForm *m_aboutForm = nullptr;
@@ -167,11 +136,20 @@ private:
     std::unique_ptr<MediaOpener> m_opener;
     std::unique_ptr<InfoAction> m_infoAction;
     TransportFlags m_flags;
+    // The position timer and the start-up logo's timer; the transport handles their ticks.
+    QTimer m_timerPosition;
+    QTimer m_timerLogo;
     std::unique_ptr<TransportController> m_transport;
     std::unique_ptr<MediaErrorReport> m_mediaErrorReport;
     UpdateChecker *m_updateChecker = nullptr;
-    std::unique_ptr<QFile> m_paneLog;
     std::unique_ptr<DesktopIntegration> m_desktop;
+    // Whether the media control answered when it started, for the parts that read a flag
+    // rather than ask the control (the transport and the about action).
+    bool m_playerAvailable = false;
+    // True from a run without settings until its first showing opens the setup dialog.
+    bool m_firstRun = false;
+    // True while the settings and the language are loaded at start-up.
+    bool m_languageChangeLocked = false;
     bool m_firstShow = true;
     bool m_started = false;
     bool m_formShowPending = false;

@@ -231,6 +231,16 @@ MpvVideoWidget *MpvMediaControl::videoWidget() const
     return videoWidget_.data();
 }
 
+bool MpvMediaControl::isAvailable() const
+{
+    return started_ && mpv_ && initError_.isEmpty();
+}
+
+bool MpvMediaControl::pictureWaitsForScreen() const
+{
+    return videoWidget_ && !videoWidget_->hasRenderContext();
+}
+
 void MpvMediaControl::requireHandle() const
 {
     if (!started_)

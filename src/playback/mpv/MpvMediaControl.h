@@ -2,6 +2,7 @@
 
 #include "playback/MediaControl.h"
 #include "playback/mpv/MpvVideoOutput.h"
+#include "playback/mpv/MpvVideoWidget.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,7 +18,6 @@
 struct mpv_handle;
 struct mpv_event;
 struct MpvApi;
-class MpvVideoWidget;
 
 // The media control on libmpv: plays one film at a time and reports it in the control's terms
 // (open state, play states, position in seconds, position and duration texts, volume 0-100).
@@ -85,7 +85,7 @@ public:
     // Loads libmpv, chooses the video output, starts mpv and makes videoWidget(). Call once, on
     // the GUI thread, after a QApplication exists; later calls do nothing. Does not throw: a
     // failure shows as MediaControlError from the calls that follow (openState() first of all).
-    void start();
+    void start() override;
     // Whether start() was called (successful or not).
     bool isStarted() const { return started_; }
 
@@ -93,7 +93,11 @@ public:
     // mode. Made by start() even when mpv did not start, so that the panel is black. Created
     // without a parent: the main window puts it into the video panel once, and then owns it.
     // The control deletes it only if it never got a parent.
-    MpvVideoWidget *videoWidget() const;
+    MpvVideoWidget *videoWidget() const override;
+    // True once mpv runs: start() was called and mpv started.
+    bool isAvailable() const override;
+    // True while the picture draws through OpenGL and has not yet got its context.
+    bool pictureWaitsForScreen() const override;
 
     int openState() const override;
     int playState() const override;

@@ -52,14 +52,6 @@ TransportController::TransportController(TransportParts parts, QObject *parent)
     ui.B_NextF->installEventFilter(this);
 }
 
-void TransportController::fillActions(MainFormActions &actions)
-{
-    actions.B_PlayClick = [this] { B_PlayClick(); };
-    actions.B_PauseClick = [this] { B_PauseClick(); };
-    actions.B_StopClick = [this] { B_StopClick(); };
-    actions.MPClick = [this] { MPClick(); };
-}
-
 bool TransportController::filmOpen() const
 {
     return m_parts.PlayerAvailable && m_parts.MP.openState() == MediaControl::MediaOpen;

@@ -5,8 +5,6 @@
 
 #include <QObject>
 
-struct MainFormActions;
-
 // The transport of the main window: play, pause and stop, a click on the picture, REW and FF
 // held down, the position bar and its seeks, the volume bar, the position timer with the time
 // labels and the loop restart, and the manual scan step that stands in when the media control
@@ -14,8 +12,9 @@ struct MainFormActions;
 //
 // Created once by the main window's composition root with the parts it owns. It connects
 // itself to REW and FF (presses and releases of any mouse button), the two bars, MP's events,
-// TimerPosition and TimerLogo; the root hands the buttons and keys to it through
-// fillActions() and calls manualScanStep() at step 2 of every TimerSubs tick.
+// TimerPosition and TimerLogo; the root connects the main window's play, pause, stop and
+// picture-click intents to its slots and calls manualScanStep() at step 2 of every TimerSubs
+// tick.
 //
 // GUI thread only. Every handler that talks to MP does nothing unless PlayerAvailable is true
 // and a film is open (open state 13); the manual scan step asks for PlayerAvailable only.
@@ -34,10 +33,6 @@ public:
     static constexpr int PositionIntervalMs = 100;
 
     explicit TransportController(TransportParts parts, QObject *parent = nullptr);
-
-    // Sets B_PlayClick, B_PauseClick, B_StopClick and MPClick, the hooks of the main window's
-    // buttons and keys; the root passes the actions on to MainForm::setActions().
-    void fillActions(MainFormActions &actions);
 
     MediaStateHandler &mediaStates() { return m_states; }
 

@@ -10,6 +10,8 @@
 #include "dialogs/ui/DialogForm.h"
 #include "listwindow/ui/SubsForm.h"
 #include "playback/MediaControl.h"
+#include "playback/MediaOpener.h"
+#include "playback/SubtitleSynchronizer.h"
 #include "subtitles/SubtitleTrack.h"
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
@@ -27,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,12 @@ T *component(const QString &windowName, const QString &name)
 {
     QWidget *w = window(windowName);
     return w ? w->findChild<T *>(name) : nullptr;
+}
+
+// The start-up logo covers the video area.
+bool logoShown(const Player &player)
+{
+    return !player.mainForm().ui().I_Logo->isHidden();
 }
 
 QJsonObject storedSettings(const QString &language)
@@ -149,12 +158,12 @@ private slots:
         QTRY_VERIFY(player->isStarted());
         for (const char *name : {"MainForm", "SubsForm", "SetupForm", "AboutForm", "DialogForm"})
             QVERIFY2(window(QString::fromLatin1(name)), name);
-        QTRY_VERIFY(player->PlayerAvailable);
+        QTRY_VERIFY(player->media().isAvailable());
         // The logo phase: title and version in the pane, the logo timer at its 4 s.
         QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0 build 4")));
-        QCOMPARE(player->TimerLogo.interval(), 4000);
-        QVERIFY(player->TimerSubs.isActive());
-        QVERIFY(!player->TimerPosition.isActive());
+        QCOMPARE(player->logoTimer().interval(), 4000);
+        QVERIFY(player->synchronizer().ticksActive());
+        QVERIFY(!player->positionTimer().isActive());
     }
 
     void commandLineFileKeepsItsName()
@@ -163,9 +172,9 @@ private slots:
         auto player = makePlayer();
         player->start({QStringLiteral("/Films/My FILM.MKV")});
         QTRY_VERIFY(player->isStarted());
-        QCOMPARE(player->PendingOpenFile, QStringLiteral("/Films/My FILM.MKV"));
+        QCOMPARE(player->opener().pendingFile(), QStringLiteral("/Films/My FILM.MKV"));
         QCOMPARE(player->media().URL(), QStringLiteral("/Films/My FILM.MKV"));
-        QCOMPARE(player->TimerLogo.interval(), 1000);
+        QCOMPARE(player->logoTimer().interval(), 1000);
     }
 
     void commandLineFilmOpensBehindTheLogo()
@@ -180,7 +189,7 @@ private slots:
         QVERIFY(media);
         media->onCall = [&](const QString &name) {
             if (name == QLatin1String("play") || name == QLatin1String("setURL"))
-                playCalls << QStringLiteral("%1 logo %2").arg(name).arg(player->logoVisible() ? "on" : "off");
+                playCalls << QStringLiteral("%1 logo %2").arg(name).arg(logoShown(*player) ? "on" : "off");
         };
         QTRY_VERIFY(player->isStarted());
 
@@ -191,13 +200,13 @@ private slots:
         QVERIFY(!media->log().contains(QStringLiteral("play")));
         QVERIFY(!media->isVisible());
         QCOMPARE(media->currentPosition(), 0.0);
-        QVERIFY(player->logoVisible());
+        QVERIFY(logoShown(*player));
         QCOMPARE(player->track().count(), 0);
         QCOMPARE(player->mainForm().ui().P_Keys->color(), QColor(0x50, 0x7E, 0xC5));
         QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0")));
 
         // The logo's end shows it and lets it play with its subtitles, without opening it again.
-        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
         // The subtitles are read on their own thread; the film starts once they are in.
         QTRY_COMPARE(player->track().count(), 2);
         QCOMPARE(playCalls, (QStringList{QStringLiteral("setURL logo on"), QStringLiteral("play logo off")}));
@@ -206,8 +215,64 @@ private slots:
         QCOMPARE(media->playState(), int(MediaControl::Playing));
         QVERIFY(media->isVisible());
         QCOMPARE(player->track().count(), 2);
-        QVERIFY(player->PendingOpenFile.isEmpty());
+        QVERIFY(player->opener().pendingFile().isEmpty());
         QCOMPARE(player->mainForm().ui().P_Keys->color(), QColor(0x50, 0x7E, 0xC5));
+    }
+
+    // The whole player on a scripted media control: the film's subtitles follow the position
+    // the control reports, and Stop empties the pane.
+    void scriptedFilmShowsItsSubtitlesUntilStop()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString film = filmWithSubtitles(QStringLiteral("scripted"));
+        QVERIFY(!film.isEmpty());
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        player->start({film});
+        QTRY_VERIFY(player->isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
+        QTRY_COMPARE(player->track().count(), 2);
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        HtmlLabel *pane = player->mainForm().ui().L_Subs;
+
+        const struct
+        {
+            double seconds;
+            const char *shown;
+        } steps[] = {{1.0, "First"}, {2.5, nullptr}, {3.5, "Second"}, {0.7, "First"}};
+        for (const auto &step : steps) {
+            media->setPositionValue(step.seconds);
+            for (const char *text : {"First", "Second"}) {
+                const bool due = step.shown && qstrcmp(step.shown, text) == 0;
+                QTRY_VERIFY2(pane->html().contains(QLatin1String(text)) == due,
+                             qPrintable(QStringLiteral("%1 s: %2").arg(step.seconds).arg(pane->html())));
+            }
+        }
+
+        // Paused, the picture is drawn anew when the window moves; playing, it draws itself.
+        MainForm &form = player->mainForm();
+        QSignalSpy redrawn(&form, &MainForm::pausedPictureMoved);
+        QTest::mouseClick(form.ui().B_Pause, Qt::LeftButton);
+        QCOMPARE(media->playState(), int(MediaControl::Paused));
+        form.move(form.pos() + QPoint(7, 0));
+        form.move(form.pos() + QPoint(7, 0));
+        QTRY_VERIFY(redrawn.count() > 0);
+        QTest::mouseClick(form.ui().B_Play, Qt::LeftButton);
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        redrawn.clear();
+        const QPoint playingAt = form.pos() + QPoint(7, 0);
+        form.move(playingAt);
+        QTRY_COMPARE(form.pos(), playingAt);
+        QCOMPARE(redrawn.count(), 0);
+
+        QTest::mouseClick(form.ui().B_Stop, Qt::LeftButton);
+        QCOMPARE(media->playState(), int(MediaControl::Stopped));
+        QTRY_VERIFY(!pane->html().contains(QLatin1String("First")));
+        // The ticks go on over the stopped film and leave the pane empty.
+        QTest::qWait(300);
+        QVERIFY(player->synchronizer().ticksActive());
+        QVERIFY2(!pane->html().contains(QLatin1String("First")) && !pane->html().contains(QLatin1String("Second")),
+                 qPrintable(pane->html()));
     }
 
     void filmThatCannotBeHeldOpensWhenTheLogoEnds()
@@ -221,10 +286,10 @@ private slots:
         QVERIFY(media);
         media->failOn(QStringLiteral("setURL"), 1);
         QTRY_VERIFY(player->isStarted());
-        QVERIFY(player->logoVisible());
-        QCOMPARE(player->PendingOpenFile, film);
+        QVERIFY(logoShown(*player));
+        QCOMPARE(player->opener().pendingFile(), film);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
         QCOMPARE(media->log().count(QStringLiteral("setURL ") + film), 2);
         QCOMPARE(media->playState(), int(MediaControl::Playing));
         QVERIFY(media->isVisible());
@@ -241,7 +306,7 @@ private slots:
         auto player = makeScriptedPlayer(media);
         player->start({held});
         QTRY_VERIFY(player->isStarted());
-        QVERIFY(player->logoVisible());
+        QVERIFY(logoShown(*player));
         media->clearLog();
 
         player->HandOver({"/usr/bin/TevoroPlayer", QFile::encodeName(other)});
@@ -253,7 +318,7 @@ private slots:
 
         // The end of the logo neither opens the first film again nor plays anything.
         media->clearLog();
-        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
         QVERIFY2(!media->log().contains(QStringLiteral("play")), qPrintable(media->log().join(u',')));
         QVERIFY(!media->log().contains(QStringLiteral("setURL ") + held));
         QCOMPARE(media->URL(), other);
@@ -290,7 +355,7 @@ private slots:
             checked = true;
             setup->reject();
         });
-        QMetaObject::invokeMethod(&player->mainForm(), [&] { player->mainForm().actions().B_SetupClick(); });
+        QMetaObject::invokeMethod(&player->mainForm(), [&] { emit player->mainForm().setupRequested(); });
         QTRY_VERIFY(checked);
         QTRY_COMPARE(open->toolTip(), englishHint);
         QCOMPARE(player->track().headerData(1, Qt::Horizontal).toString(), QStringLiteral("From"));
@@ -319,21 +384,20 @@ private slots:
         auto player = makePlayer();
         player->start({});
         QTRY_VERIFY(player->isStarted());
-        QTRY_VERIFY(player->PlayerAvailable);
+        QTRY_VERIFY(player->media().isAvailable());
         // The logo's lines fill the pane until the logo phase ends.
-        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 10000);
         HtmlLabel *pane = player->mainForm().ui().L_Subs;
 
-        player->PendingOpenFile = folder + QStringLiteral("film.mp4");
-        player->B_OpenClick();
+        player->opener().open(folder + QStringLiteral("film.mp4"));
         QVERIFY2(pane->html().contains(QStringLiteral("Loading subtitles...")), qPrintable(pane->html()));
         QCOMPARE(player->track().count(), 0);
-        QVERIFY(!player->TimerSubs.isActive());
+        QVERIFY(!player->synchronizer().ticksActive());
 
         QTRY_COMPARE_WITH_TIMEOUT(player->track().count(), Entries, 20000);
         QCOMPARE(player->track().cell(Entries - 1, SubtitleTrack::Number).value_or(QString()),
                  QString::number(Entries));
-        QVERIFY(player->TimerSubs.isActive());
+        QVERIFY(player->synchronizer().ticksActive());
         QTRY_VERIFY(!pane->html().contains(QStringLiteral("Loading subtitles...")));
         QCOMPARE(player->settings().LastDir, folder);
     }
@@ -357,7 +421,7 @@ private slots:
                 poll->start(50);
             });
             player->start({});
-            QVERIFY(player->FirstRun || setupShown);
+            QVERIFY(player->firstRunPending() || setupShown);
             QTRY_VERIFY(setupShown);
             // The first run stored the defaults at once.
             QCOMPARE(readSettings().value(QStringLiteral("Language")).toString(), QStringLiteral("English"));
@@ -437,7 +501,7 @@ private slots:
         // A good film plays; then a running copy is handed a text file.
         player->HandOver({"TevoroPlayer", QFile::encodeName(media + QStringLiteral("/film.mp4"))});
         QTRY_COMPARE_WITH_TIMEOUT(player->media().openState(), int(MediaControl::MediaOpen), 20000);
-        QTRY_VERIFY(player->TimerPosition.isActive());
+        QTRY_VERIFY(player->positionTimer().isActive());
         QSlider *bar = player->mainForm().ui().VR_ProgressBar;
         QTRY_VERIFY(bar->value() > 0);
 
@@ -452,7 +516,7 @@ private slots:
         QVERIFY(dialogs.at(1).contains(text));
         QCOMPARE(player->media().openState(), 0);
         QCOMPARE(player->media().playState(), int(MediaControl::Stopped));
-        QVERIFY(!player->TimerPosition.isActive());
+        QVERIFY(!player->positionTimer().isActive());
         QCOMPARE(bar->value(), 0);
         QVERIFY(!bar->isEnabled());
         QCOMPARE(player->mainForm().ui().L_Time->text(), QStringLiteral("00:00:00"));

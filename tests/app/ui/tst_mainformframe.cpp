@@ -43,29 +43,31 @@ protected:
     void beginWindowDrag() override { ++dragRequests; }
 };
 
-// Every hook appends its name to calls.
-MainFormActions recordingActions(QStringList &calls)
+// Every intent signal of the window appends the handler's name to calls.
+void recordIntents(MainForm &form, QStringList &calls)
 {
-    MainFormActions actions;
-    const auto record = [&calls](const char *name) { return [&calls, name] { calls.append(QLatin1String(name)); }; };
-    actions.B_OpenClick = record("B_OpenClick");
-    actions.B_SubsClick = record("B_SubsClick");
-    actions.B_SetupClick = record("B_SetupClick");
-    actions.B_InfoClick = record("B_InfoClick");
-    actions.B_PlayClick = record("B_PlayClick");
-    actions.B_PauseClick = record("B_PauseClick");
-    actions.B_StopClick = record("B_StopClick");
-    actions.B_PreviousClick = record("B_PreviousClick");
-    actions.B_NextClick = record("B_NextClick");
-    actions.MPClick = record("MPClick");
-    actions.redrawPausedPicture = record("redrawPausedPicture");
-    actions.stopTimers = record("stopTimers");
-    actions.closeMedia = [&calls] {
-        calls.append(QStringLiteral("closeMedia"));
-        return true;
+    const struct
+    {
+        void (MainForm::*signal)();
+        const char *name;
+    } intents[] = {
+        {&MainForm::openRequested, "B_OpenClick"},
+        {&MainForm::listWindowRequested, "B_SubsClick"},
+        {&MainForm::setupRequested, "B_SetupClick"},
+        {&MainForm::infoRequested, "B_InfoClick"},
+        {&MainForm::playRequested, "B_PlayClick"},
+        {&MainForm::pauseRequested, "B_PauseClick"},
+        {&MainForm::stopRequested, "B_StopClick"},
+        {&MainForm::previousSubtitleRequested, "B_PreviousClick"},
+        {&MainForm::nextSubtitleRequested, "B_NextClick"},
+        {&MainForm::pictureClickRequested, "MPClick"},
+        {&MainForm::pausedPictureMoved, "redrawPausedPicture"},
+        {&MainForm::exiting, "exiting"},
     };
-    actions.freeSubtitleLines = record("freeSubtitleLines");
-    return actions;
+    for (const auto &intent : intents) {
+        const char *name = intent.name;
+        QObject::connect(&form, intent.signal, &form, [&calls, name] { calls.append(QLatin1String(name)); });
+    }
 }
 
 bool showAndActivate(MainForm &form)
@@ -122,7 +124,7 @@ private slots:
         QFETCH(QStringList, expectedCalls);
         QStringList calls;
         MainForm form;
-        form.setActions(recordingActions(calls));
+        recordIntents(form, calls);
         auto *video = new FakeVideo;
         form.setVideoWidget(video);
         video->show();
@@ -147,7 +149,7 @@ private slots:
     {
         QStringList calls;
         MainForm form;
-        form.setActions(recordingActions(calls));
+        recordIntents(form, calls);
         form.FormKeyDown(Qt::Key_Right);
         form.FormKeyDown(QKeyCombination(Qt::ShiftModifier, Qt::Key_Return).toCombined());
         QCOMPARE(calls, (QStringList{"B_NextClick", "B_PlayClick"}));
@@ -256,7 +258,7 @@ private slots:
         QFETCH(QStringList, expectedCalls);
         QStringList calls;
         MainForm form;
-        form.setActions(recordingActions(calls));
+        recordIntents(form, calls);
         auto *video = new FakeVideo;
         form.setVideoWidget(video);
         QVERIFY(showAndActivate(form));
@@ -357,8 +359,8 @@ private slots:
         list.move(10, 10);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        bool glued = true;
-        form.setListWindow(&list, [&glued] { return glued; });
+        form.setListWindow(&list);
+        form.setListWindowGlued(true);
 
         const auto isUnder = [&] {
             const QRect main = form.frameGeometry();
@@ -371,7 +373,7 @@ private slots:
         form.resize(700, 500);
         QTRY_VERIFY(isUnder());
 
-        glued = false;
+        form.setListWindowGlued(false);
         const QRect before = list.frameGeometry();
         form.move(60, 30);
         QTRY_COMPARE(form.pos(), QPoint(60, 30));
@@ -436,11 +438,9 @@ private slots:
     void pausedPictureOnMove()
     {
         QStringList calls;
-        bool paused = true;
         MainForm form;
-        MainFormActions actions = recordingActions(calls);
-        actions.isPausedWithMedia = [&paused] { return paused; };
-        form.setActions(actions);
+        recordIntents(form, calls);
+        form.setPictureFrozen(true);
         QVERIFY(showAndActivate(form));
         calls.clear();
 
@@ -453,7 +453,7 @@ private slots:
         QTRY_COMPARE(form.frameState().LastMainWidth, form.frameGeometry().width());
         QCOMPARE(calls, QStringList{"redrawPausedPicture"});
 
-        paused = false;
+        form.setPictureFrozen(false);
         form.move(70, 30);
         QTRY_COMPARE(form.pos(), QPoint(70, 30));
         QCOMPARE(calls, QStringList{"redrawPausedPicture"});
@@ -473,7 +473,7 @@ private slots:
         QFETCH(bool, fromFullScreen);
         QStringList calls;
         MainForm form;
-        form.setActions(recordingActions(calls));
+        recordIntents(form, calls);
         QVERIFY(showAndActivate(form));
         if (fromFullScreen) {
             form.B_MaximizeClick();
@@ -489,7 +489,7 @@ private slots:
         QVERIFY(form.isHidden());
         QVERIFY(form.frameState().ExitPrepared);
         QVERIFY(form.frameState().TaskbarVisible);
-        const QStringList steps{"stopTimers", "closeMedia", "freeSubtitleLines"};
+        const QStringList steps{"exiting"};
         QCOMPARE(calls, steps);
         form.PrepareExit();
         QCOMPARE(calls, steps);
@@ -500,7 +500,7 @@ private slots:
     {
         QStringList calls;
         MainForm form;
-        form.setActions(recordingActions(calls));
+        recordIntents(form, calls);
         QVERIFY(showAndActivate(form));
         bool ranInsideTheExit = false;
         QTimer::singleShot(0, &form, [&ranInsideTheExit] { ranInsideTheExit = true; });
@@ -508,7 +508,7 @@ private slots:
         form.PrepareExit();
 
         QVERIFY(!ranInsideTheExit);
-        QCOMPARE(calls, (QStringList{"stopTimers", "closeMedia", "freeSubtitleLines"}));
+        QCOMPARE(calls, (QStringList{"exiting"}));
         QTRY_VERIFY(ranInsideTheExit);
     }
 
@@ -564,7 +564,8 @@ private slots:
         list.resize(400, 150);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        form.setListWindow(&list, [] { return true; });
+        form.setListWindow(&list);
+        form.setListWindowGlued(true);
 
         form.B_MaximizeClick();
         QTRY_COMPARE(form.size(), form.screen()->geometry().size());

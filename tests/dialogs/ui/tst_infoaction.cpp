@@ -23,8 +23,9 @@ struct Player
 {
     explicit Player(bool available)
         : playerAvailable(available)
-        , synchronizer(state, track, host, settings, playerAvailable, timerSubs)
+        , synchronizer(state, track, host, settings, &mp)
     {
+        mp.setAvailable(available);
         timerSubs.setInterval(20);
         timerPosition.setInterval(20);
         timerSubs.setObjectName("TimerSubs");

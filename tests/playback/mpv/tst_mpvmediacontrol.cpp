@@ -398,7 +398,8 @@ void TestMpvMediaControl::failingCallsThrow()
 void TestMpvMediaControl::engineThatDidNotStartThrowsEverywhere()
 {
     auto control = makeControl({{"no-such-option", "1"}});
-    // The start-up check of the main window reads the open state: it must fail.
+    // The player asks whether the engine is there, and any call fails.
+    QVERIFY(!control->isAvailable());
     QVERIFY_THROWS_EXCEPTION(MediaControlError, control->openState());
     QVERIFY_THROWS_EXCEPTION(MediaControlError, control->setURL(media("film.mp4")));
     QVERIFY_THROWS_EXCEPTION(MediaControlError, control->play());
@@ -419,6 +420,7 @@ void TestMpvMediaControl::throwsUntilStartedThenWorks()
     options.mode = MpvMediaControl::Mode::Headless;
     MpvMediaControl control(options);
     QVERIFY(!control.isStarted());
+    QVERIFY(!control.isAvailable());
     try {
         (void)control.openState();
         QFAIL("openState() before start() did not throw");
@@ -432,6 +434,7 @@ void TestMpvMediaControl::throwsUntilStartedThenWorks()
 
     control.start();
     QVERIFY(control.isStarted());
+    QVERIFY(control.isAvailable());
     QCOMPARE(control.openState(), MpvMediaControl::OpenUndefined);
     openFilm(control);
 }

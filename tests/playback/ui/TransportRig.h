@@ -17,18 +17,25 @@
 
 // The main window's side of the transport, as its composition root puts it together: the real
 // main window, a scripted media control, the subtitle engine over an in-memory pane, the
-// settings, the PlayerAvailable flag, the three timers and the pending file, with the
-// controller wired to all of them and to the window's button hooks. The hooks of the root
+// settings, the PlayerAvailable flag, the position and logo timers and the pending file, with
+// the controller wired to all of them and to the window's intent signals. The hooks of the root
 // (UpdateVideoRect, B_OpenClick) are counted. Test thread only.
 struct TransportRig
 {
     TransportRig()
     {
-        timerSubs.setInterval(100);
         timerLogo.setInterval(MediaStateHandler::LogoIntervalMs);
-        MainFormActions actions;
-        controller.fillActions(actions);
-        form.setActions(actions);
+        QObject::connect(&form, &MainForm::playRequested, &controller, &TransportController::B_PlayClick);
+        QObject::connect(&form, &MainForm::pauseRequested, &controller, &TransportController::B_PauseClick);
+        QObject::connect(&form, &MainForm::stopRequested, &controller, &TransportController::B_StopClick);
+        QObject::connect(&form, &MainForm::pictureClickRequested, &controller, &TransportController::MPClick);
+    }
+
+    // A media control that started, or not: the flag the transport reads and the control's answer.
+    void setPlayerAvailable(bool available)
+    {
+        playerAvailable = available;
+        MP.setAvailable(available);
     }
 
     // The control opens a film and reports it, as after B_Open; the set-up's own calls are
@@ -52,11 +59,10 @@ struct TransportRig
     FakeSubtitlePaneHost host{&state};
     Settings settings;
     bool playerAvailable = true;
-    QTimer timerSubs;
     QTimer timerPosition;
     QTimer timerLogo;
     QString pendingOpenFile;
-    SubtitleSynchronizer sync{state, track, host, settings, playerAvailable, timerSubs};
+    SubtitleSynchronizer sync{state, track, host, settings, &MP};
     SubtitleNavigator navigator{sync, MP};
     TransportFlags flags;
     int updateVideoRects = 0;

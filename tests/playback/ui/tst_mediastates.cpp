@@ -147,7 +147,7 @@ private slots:
         QFETCH(int, openState);
         QFETCH(bool, passedOn);
         TransportRig rig;
-        rig.playerAvailable = player;
+        rig.setPlayerAvailable(player);
         rig.MP.setOpenStateValue(openState);
         rig.form.ui().VR_Volume->setValue(50);
         rig.MP.clearLog();
@@ -350,7 +350,7 @@ private slots:
         QFETCH(bool, errorLines);
         QFETCH(int, openClicks);
         TransportRig rig;
-        rig.playerAvailable = player;
+        rig.setPlayerAvailable(player);
         rig.pendingOpenFile = pendingFile;
         rig.sync.setLogoLines();
         rig.timerLogo.start(1000);

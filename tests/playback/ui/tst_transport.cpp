@@ -213,7 +213,7 @@ private slots:
         QFETCH(bool, player);
         TransportRig rig;
         rig.openFilm(60.0, operation == QLatin1String("play") ? MediaControl::Stopped : MediaControl::Playing);
-        rig.playerAvailable = player;
+        rig.setPlayerAvailable(player);
         if (player)
             rig.MP.setOpenStateValue(9);
 
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(rig.state.CurrentSubStart, 10.0);
         QCOMPARE(rig.state.CurrentSubEnd, 20.0);
         QVERIFY(rig.state.PaneLine1.isEmpty());
-        QVERIFY(rig.timerSubs.isActive());
+        QVERIFY(rig.sync.ticksActive());
     }
 
     // REW or FF held on a film the control cannot scan: the film keeps its state and each
@@ -306,7 +306,7 @@ private slots:
         rig.controller.manualScanStep();
         QCOMPARE(rig.seeks(), QStringList{seek(5.5)});
 
-        rig.playerAvailable = false;
+        rig.setPlayerAvailable(false);
         rig.controller.manualScanStep();
         QCOMPARE(rig.seeks().size(), 1);
     }
