@@ -207,8 +207,8 @@ void MediaOpener::B_OpenClick()
         m_media.setVisible(true);
         if (m_hooks.UpdateVideoRect)
             m_hooks.UpdateVideoRect();
-    } else {
-        openFilm(fileName);
+    } else if (!openFilm(fileName)) {
+        return; // refused by the media control, which says why
     }
     openSubtitles(fileName, wasLoading);
     // Released once its subtitles are in the track, so that it plays from its start with them.
@@ -220,21 +220,18 @@ void MediaOpener::B_OpenClick()
     }
 }
 
-void MediaOpener::holdFilm(const QString &fileName)
+bool MediaOpener::holdFilm(const QString &fileName)
 {
-    if (!m_playerAvailable || fileName.isEmpty())
-        return;
-    openFilm(fileName);
+    if (!m_playerAvailable || fileName.isEmpty() || !openFilm(fileName))
+        return false;
     // Set before the pause: the paused state it reports belongs to the held film.
     m_heldFilm = fileName;
-    try {
-        m_media.pause();
-        m_media.setVisible(false);
-    } catch (...) {
+    if (!m_media.pause() || !m_media.setVisible(false)) {
         // Not held after all: the logo's end opens it again the usual way.
         m_heldFilm.clear();
-        throw;
+        return false;
     }
+    return true;
 }
 
 void MediaOpener::showHeldFilm()
@@ -246,14 +243,14 @@ void MediaOpener::showHeldFilm()
         m_hooks.UpdateVideoRect();
 }
 
-void MediaOpener::openFilm(const QString &fileName)
+bool MediaOpener::openFilm(const QString &fileName)
 {
-    m_media.stop();
-    m_media.setVisible(true);
-    m_media.setURL(fileName);
-    m_media.setStretchToFit(true);
+    if (!m_media.stop() || !m_media.setVisible(true) || !m_media.setURL(fileName)
+        || !m_media.setStretchToFit(true))
+        return false;
     if (m_hooks.UpdateVideoRect)
         m_hooks.UpdateVideoRect();
+    return true;
 }
 
 void MediaOpener::openSubtitles(const QString &fileName, bool wasLoading)

@@ -5,6 +5,7 @@
 #include "core/SettingsPersistence.h"
 #include "core/SettingsProblemMessage.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/MainFormPaneHeight.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
@@ -20,6 +21,7 @@
 #include "playback/mpv/MpvVideoWidget.h"
 #include "playback/ui/MediaErrorReport.h"
 #include "playback/ui/TransportController.h"
+#include "playback/ui/TransportStrip.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextDecoding.h"
 #include "playback/MediaOpener.h"
@@ -45,7 +47,6 @@
 namespace {
 
 constexpr int SubtitleTickMs = 100;
-constexpr int PositionTickMs = 100;
 constexpr int LogoMs = 4000;
 constexpr int LogoWithFileMs = 1000;
 
@@ -62,9 +63,6 @@ Player::Player(const Options &options, QObject *parent)
     , m_track(std::make_unique<SubtitleTrack>())
 {
     TimerSubs.setInterval(SubtitleTickMs);
-    TimerPosition.setInterval(PositionTickMs);
-    TimerLogo.setInterval(LogoMs);
-    TimerLogo.setSingleShot(false);
     connect(&TimerSubs, &QTimer::timeout, this, &Player::TimerSubsTimer);
 
     if (!m_options.paneLogPath.isEmpty()) {
@@ -78,8 +76,6 @@ Player::~Player()
 {
     FormDestroy();
     TimerSubs.stop();
-    TimerPosition.stop();
-    TimerLogo.stop();
     delete m_updateChecker;
     m_updateChecker = nullptr;
     // The windows go before the media control: the video widget belongs to the main window.
@@ -128,19 +124,14 @@ void Player::finishStart()
 
 void Player::startMedia()
 {
-    // A control whose engine does not start answers its first question with an error: the
-    // player then runs without playback and says so in the subtitle pane.
+    // A control whose engine does not start is not available: the player then runs without
+    // playback and says so in the subtitle pane.
     if (auto *mpv = dynamic_cast<MpvMediaControl *>(m_media.get())) {
         mpv->start();
         if (mpv->videoWidget())
             m_mainForm->setVideoWidget(mpv->videoWidget());
     }
-    try {
-        (void)m_media->openState();
-        PlayerAvailable = true;
-    } catch (const MediaControlError &) {
-        PlayerAvailable = false;
-    }
+    PlayerAvailable = m_media->isAvailable();
 }
 
 void Player::holdFilmBehindLogo()
@@ -150,13 +141,9 @@ void Player::holdFilmBehindLogo()
     // hidden, for the logo's end to open it as any pending file (MediaOpener::holdFilm).
     if (!PlayerAvailable || PendingOpenFile.isEmpty())
         return;
-    try {
-        m_opener->holdFilm(PendingOpenFile);
-    } catch (const MediaControlError &) {
-        // The start-up goes on; the logo's end opens the film the usual way and reports what
-        // fails then.
+    // When it cannot be held the start-up goes on; the logo's end opens the film the usual way.
+    if (!m_opener->holdFilm(PendingOpenFile))
         return;
-    }
     // An OpenGL picture gets its surface only on the screen and the engine waits for it before
     // it opens the film: there the held picture shows around the logo rather than the film
     // opening late.
@@ -213,8 +200,7 @@ void Player::createMainWindow(const QStringList &parameters)
     };
     openerHooks.subtitlePaneHeight = [this] { return m_mainForm->shownSubtitlesHeight(); };
     openerHooks.setSubtitleButtonsEnabled = [this](bool enabled) {
-        m_mainForm->ui().B_Previous->setEnabled(enabled);
-        m_mainForm->ui().B_Next->setEnabled(enabled);
+        m_mainForm->ui().P_Keys->setSubtitleStepsEnabled(enabled);
     };
     openerHooks.askForMediaFile = [this](const QString &title, const QString &folder, const QString &filter)
         -> std::optional<QString> {
@@ -240,17 +226,23 @@ void Player::createMainWindow(const QStringList &parameters)
     // The first parameter names the film to show once the logo has been seen for a second
     // (it opens behind the logo as soon as the media engine runs). It is taken as typed (a
     // lower-cased path names another file here, or none).
-    if (!parameters.isEmpty()) {
+    if (!parameters.isEmpty())
         PendingOpenFile = parameters.first();
-        TimerLogo.setInterval(LogoWithFileMs);
-    }
-    // Connected before the transport's own logo handler: the held film's picture is on the
-    // screen the moment the logo's time ends, not after the subtitle pane has grown.
-    connect(&TimerLogo, &QTimer::timeout, this, [this] { m_opener->showHeldFilm(); });
-    TransportParts parts{*m_mainForm, *m_media, *m_synchronizer, *m_navigator, m_flags, m_settings,
-                         PlayerAvailable, TimerPosition, TimerLogo, PendingOpenFile,
-                         [this] { m_mainForm->UpdateVideoRect(); }, [this] { B_OpenClick(); }};
-    m_transport = std::make_unique<TransportController>(parts);
+    m_paneHeight = std::make_unique<MainFormPaneHeight>(*m_mainForm);
+    m_transport = std::make_unique<TransportController>(*m_mainForm->ui().P_Keys, *m_media, *m_synchronizer,
+                                                        *m_navigator, m_flags, m_settings, *m_paneHeight);
+    connect(m_transport.get(), &TransportController::videoRectUpdateRequested, m_mainForm, &MainForm::UpdateVideoRect);
+    connect(&m_transport->mediaStates(), &MediaStateHandler::logoEnded, this, [this] {
+        // The held film's picture is on the screen the moment the logo goes.
+        m_opener->showHeldFilm();
+        m_mainForm->ui().I_Logo->hide();
+        if (!PendingOpenFile.isEmpty())
+            B_OpenClick();
+    });
+    // A command the media engine refused is reported like any unexpected failure.
+    connect(m_media.get(), &MediaControl::errorOccurred, this,
+            [](const QString &reason) { TevoroApplication::reportError(QStringLiteral("MediaControl"), reason); },
+            Qt::QueuedConnection);
     // The film held behind the logo is paused by the program, not by the user: the strip keeps
     // the colour of a playing film.
     connect(m_media.get(), &MediaControl::playStateChange, this, [this](int state) {
@@ -258,7 +250,7 @@ void Player::createMainWindow(const QStringList &parameters)
             m_mainForm->setKeysPaused(false);
     });
     wireMainWindow();
-    TimerLogo.start();
+    m_transport->mediaStates().startLogo(PendingOpenFile.isEmpty() ? LogoMs : LogoWithFileMs);
     TimerSubs.start();
     LanguageChangeLocked = false;
 }
@@ -306,7 +298,7 @@ void Player::createSecondaryWindows()
         m_mainForm->repaint();
         m_mainForm->ui().P_Subtitles->repaint();
     };
-    m_infoAction = std::make_unique<InfoAction>(*m_media, PlayerAvailable, TimerSubs, TimerPosition,
+    m_infoAction = std::make_unique<InfoAction>(*m_media, PlayerAvailable, TimerSubs, m_transport->positionTimer(),
                                                 m_mainForm->ui().I_Logo, infoHooks);
 
     m_dialogForm = new DialogForm(m_mainForm);
@@ -356,9 +348,9 @@ void Player::wireMainWindow()
     actions.stopTimers = [this] {
         // The pane opening at the end of the logo reaches its height: that one is kept.
         m_transport->mediaStates().paneGrowth().finish();
-        TimerPosition.stop();
+        m_transport->positionTimer().stop();
         TimerSubs.stop();
-        TimerLogo.stop();
+        m_transport->mediaStates().stopLogo();
     };
     actions.closeMedia = [this] {
         if (!PlayerAvailable || m_media->openState() != MediaControl::MediaOpen)
@@ -368,7 +360,10 @@ void Player::wireMainWindow()
     };
     // The line buffer lives only as long as a load; a load still running is dropped.
     actions.freeSubtitleLines = [this] { m_opener->cancelLoad(); };
-    m_transport->fillActions(actions);
+    actions.B_PlayClick = [this] { m_transport->B_PlayClick(); };
+    actions.B_PauseClick = [this] { m_transport->B_PauseClick(); };
+    actions.B_StopClick = [this] { m_transport->B_StopClick(); };
+    actions.MPClick = [this] { m_transport->MPClick(); };
     m_mainForm->setActions(actions);
 
     connect(m_mainForm, &MainForm::subtitlesPaneResized, this, &Player::P_SubtitlesResize);
@@ -383,7 +378,7 @@ void Player::wireDesktop()
     hooks.play = [this] { m_transport->B_PlayClick(); };
     hooks.pause = [this] { m_transport->B_PauseClick(); };
     hooks.stop = [this] { m_transport->B_StopClick(); };
-    hooks.volume = [this] { return m_mainForm->ui().VR_Volume->value(); };
+    hooks.volume = [this] { return m_mainForm->ui().P_Keys->volume(); };
     hooks.setVolume = [this](int volume) { setVolumeBarPosition(volume); };
     hooks.openFile = [this](const QString &path) {
         PendingOpenFile = path;
@@ -395,7 +390,7 @@ void Player::wireDesktop()
     m_desktop = std::make_unique<DesktopIntegration>(*m_media, *m_mainForm, hooks);
     m_desktop->languageApplied(m_settings.Language);
     m_translator->setLanguageApplied([this](const QString &name) { m_desktop->languageApplied(name); });
-    connect(m_mainForm->ui().VR_Volume, &QSlider::valueChanged, m_desktop.get(), &DesktopIntegration::volumeChanged);
+    connect(m_mainForm->ui().P_Keys, &TransportStrip::volumeChanged, m_desktop.get(), &DesktopIntegration::volumeChanged);
 }
 
 void Player::FormShow()
@@ -473,7 +468,7 @@ void Player::P_SubtitlesResize(int heightPx)
 {
     // The normal window's height is kept, also while full-screen mode shows the pane scaled.
     Q_UNUSED(heightPx);
-    if (!TimerLogo.isActive())
+    if (!m_transport->mediaStates().isLogoRunning())
         m_settings.SubsWindowHeight = m_mainForm->subtitlesHeight();
     RefreshSubtitle();
 }
@@ -636,5 +631,5 @@ int Player::subtitlePaneHeight() const
 
 void Player::setVolumeBarPosition(int volume)
 {
-    m_mainForm->ui().VR_Volume->setValue(volume);
+    m_mainForm->ui().P_Keys->setVolume(volume);
 }

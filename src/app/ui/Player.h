@@ -31,6 +31,7 @@ class SubsForm;
 class SubtitleNavigator;
 class SubtitleSynchronizer;
 class SubtitleTrack;
+class MainFormPaneHeight;
 class TransportController;
 class UpdateChecker;
 class WidgetTranslator;
@@ -93,8 +94,8 @@ public:
     bool FirstRun = false;
     bool LanguageChangeLocked = false;
     QTimer TimerSubs;
-    QTimer TimerPosition;
-    QTimer TimerLogo;
+    // The transport, with the position timer and the start-up logo; made by start().
+    TransportController &transport() const { return *m_transport; }
 
     void B_OpenClick();
     void TimerSubsTimer();
@@ -167,6 +168,7 @@ private:
     std::unique_ptr<MediaOpener> m_opener;
     std::unique_ptr<InfoAction> m_infoAction;
     TransportFlags m_flags;
+    std::unique_ptr<MainFormPaneHeight> m_paneHeight;
     std::unique_ptr<TransportController> m_transport;
     std::unique_ptr<MediaErrorReport> m_mediaErrorReport;
     UpdateChecker *m_updateChecker = nullptr;

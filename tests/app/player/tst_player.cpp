@@ -2,6 +2,8 @@
 // the shipped language files, the setup dialog's language choice reaching every window, the
 // first run, and the settings written at the end.
 
+#include "playback/ui/TransportController.h"
+#include "playback/ui/TransportStrip.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainFormUi.h"
 #include "app/ui/Player.h"
@@ -152,9 +154,9 @@ private slots:
         QTRY_VERIFY(player->PlayerAvailable);
         // The logo phase: title and version in the pane, the logo timer at its 4 s.
         QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0 build 4")));
-        QCOMPARE(player->TimerLogo.interval(), 4000);
+        QCOMPARE(player->transport().mediaStates().logoInterval(), 4000);
         QVERIFY(player->TimerSubs.isActive());
-        QVERIFY(!player->TimerPosition.isActive());
+        QVERIFY(!player->transport().positionTimer().isActive());
     }
 
     void commandLineFileKeepsItsName()
@@ -165,7 +167,7 @@ private slots:
         QTRY_VERIFY(player->isStarted());
         QCOMPARE(player->PendingOpenFile, QStringLiteral("/Films/My FILM.MKV"));
         QCOMPARE(player->media().URL(), QStringLiteral("/Films/My FILM.MKV"));
-        QCOMPARE(player->TimerLogo.interval(), 1000);
+        QCOMPARE(player->transport().mediaStates().logoInterval(), 1000);
     }
 
     void commandLineFilmOpensBehindTheLogo()
@@ -437,8 +439,8 @@ private slots:
         // A good film plays; then a running copy is handed a text file.
         player->HandOver({"TevoroPlayer", QFile::encodeName(media + QStringLiteral("/film.mp4"))});
         QTRY_COMPARE_WITH_TIMEOUT(player->media().openState(), int(MediaControl::MediaOpen), 20000);
-        QTRY_VERIFY(player->TimerPosition.isActive());
-        QSlider *bar = player->mainForm().ui().VR_ProgressBar;
+        QTRY_VERIFY(player->transport().positionTimer().isActive());
+        QSlider *bar = player->mainForm().ui().P_Keys->components().VR_ProgressBar;
         QTRY_VERIFY(bar->value() > 0);
 
         QTemporaryDir textFolder;
@@ -452,10 +454,10 @@ private slots:
         QVERIFY(dialogs.at(1).contains(text));
         QCOMPARE(player->media().openState(), 0);
         QCOMPARE(player->media().playState(), int(MediaControl::Stopped));
-        QVERIFY(!player->TimerPosition.isActive());
+        QVERIFY(!player->transport().positionTimer().isActive());
         QCOMPARE(bar->value(), 0);
         QVERIFY(!bar->isEnabled());
-        QCOMPARE(player->mainForm().ui().L_Time->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(player->mainForm().ui().P_Keys->components().L_Time->text(), QStringLiteral("00:00:00"));
         QVERIFY(!player->media().isVisible());
     }
 };
