@@ -76,7 +76,15 @@ public:
 
     // The next `times` calls of that command are refused (times < 0: every call until
     // clearFailures).
-    void failOn(const QString &callName, int times = -1) { m_failures[callName] = times; }
+    void failOn(const QString &callName, int times = -1)
+    {
+        static const QStringList commands{"setURL", "setStretchToFit", "setVisible", "play", "pause", "stop",
+                                          "fastForward", "fastReverse", "setCurrentPosition", "setVolume", "close"};
+        // A getter cannot fail: a test asking for it would test nothing.
+        if (!commands.contains(callName))
+            qFatal("ScriptedMediaControl::failOn: %s is no command", qPrintable(callName));
+        m_failures[callName] = times;
+    }
     void clearFailures() { m_failures.clear(); }
 
     // ---- the record ----

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -210,6 +211,38 @@ private slots:
         QCOMPARE(player->track().count(), 2);
         QVERIFY(player->PendingOpenFile.isEmpty());
         QCOMPARE(player->mainForm().ui().P_Keys->color(), QColor(0x50, 0x7E, 0xC5));
+    }
+
+    // A command the media engine refuses reaches the program's general error report, and the
+    // window stays as the film is.
+    void refusedCommandIsReported()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString film = filmWithSubtitles(QStringLiteral("refusing"));
+        QVERIFY(!film.isEmpty());
+        TevoroApplication::setCrashLogFolder(m_dir.filePath(QStringLiteral("refusals")));
+        const auto noLog = qScopeGuard([] { TevoroApplication::setCrashLogFolder(QString()); });
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        player->start({film});
+        QTRY_VERIFY(player->isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!player->logoVisible(), 3000);
+        QTRY_COMPARE(media->playState(), int(MediaControl::Playing));
+        QVERIFY(!QFile::exists(TevoroApplication::crashLogPath()));
+
+        media->failOn(QStringLiteral("pause"), 1);
+        QTest::mouseClick(player->mainForm().ui().P_Keys->components().B_Pause, Qt::LeftButton);
+
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        QVERIFY(!player->mainForm().ui().P_Keys->isPaused());
+        QTRY_VERIFY(QFile::exists(TevoroApplication::crashLogPath()));
+        QFile log(TevoroApplication::crashLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QLatin1String("MediaControl: scripted failure of pause")));
+        // The next pause goes through.
+        QTest::mouseClick(player->mainForm().ui().P_Keys->components().B_Pause, Qt::LeftButton);
+        QCOMPARE(media->playState(), int(MediaControl::Paused));
+        QVERIFY(player->mainForm().ui().P_Keys->isPaused());
     }
 
     void filmThatCannotBeHeldOpensWhenTheLogoEnds()
