@@ -230,12 +230,12 @@ void Player::createMainWindow(const QStringList &parameters)
         PendingOpenFile = parameters.first();
     m_paneHeight = std::make_unique<MainFormPaneHeight>(*m_mainForm);
     m_transport = std::make_unique<TransportController>(*m_mainForm->ui().P_Keys, *m_media, *m_synchronizer,
-                                                        *m_navigator, m_flags, m_settings, *m_paneHeight);
+                                                        *m_navigator, m_flags, m_settings, *m_paneHeight,
+                                                        *m_mainForm->ui().I_Logo);
     connect(m_transport.get(), &TransportController::videoRectUpdateRequested, m_mainForm, &MainForm::UpdateVideoRect);
     connect(&m_transport->mediaStates(), &MediaStateHandler::logoEnded, this, [this] {
         // The held film's picture is on the screen the moment the logo goes.
         m_opener->showHeldFilm();
-        m_mainForm->ui().I_Logo->hide();
         if (!PendingOpenFile.isEmpty())
             B_OpenClick();
     });

@@ -7,13 +7,16 @@
 #include "playback/TransportTexts.h"
 #include "playback/ui/TransportStrip.h"
 
+#include <QWidget>
+
 MediaStateHandler::MediaStateHandler(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
-    TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane, QObject *parent)
+    TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane, QWidget &logo, QObject *parent)
     : QObject(parent)
     , m_strip(strip)
     , m_mp(mp)
     , m_synchronizer(synchronizer)
     , m_flags(flags)
+    , m_logo(logo)
     , m_settings(settings)
     , m_growth(pane)
 {
@@ -83,6 +86,7 @@ void MediaStateHandler::TimerLogoTimer()
 {
     m_logoTimer.stop();
     m_logoTimer.setInterval(LogoIntervalMs);
+    m_logo.hide();
     // Empty lines, or the error lines when there is no media player.
     m_synchronizer.clearPaneLines();
 

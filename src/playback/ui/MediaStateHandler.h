@@ -8,6 +8,7 @@
 class MediaControl;
 class SubtitlePaneHeight;
 class SubtitleSynchronizer;
+class QWidget;
 class TransportStrip;
 struct Settings;
 struct TransportFlags;
@@ -16,9 +17,9 @@ struct TransportFlags;
 // When a film is open it sets up the duration label, the position bar and the volume and says
 // so (mediaOpened, on which the position timer starts); when the play state changes it turns
 // the transport strip red for a paused film and arms the loop restart at the end of a film;
-// when the logo's time ends (TimerLogo, owned here) it clears the subtitle pane, starts the
-// pane's growth to its saved height (an animation, PaneGrowth) and emits logoEnded, on which
-// the composition root hides the logo and opens a file that waits.
+// when the logo's time ends (TimerLogo, owned here) it hides the logo, clears the subtitle pane,
+// starts the pane's growth to its saved height (an animation, PaneGrowth) and emits logoEnded,
+// on which the composition root shows a held film and opens a file that waits.
 //
 // Owned by TransportController, which connects it to the media control's openStateChange and
 // playStateChange. GUI thread only. A call that the media control refuses ends the handler
@@ -34,7 +35,8 @@ public:
     static constexpr int UnknownDurationTenths = 10;
 
     MediaStateHandler(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
-        TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane, QObject *parent = nullptr);
+        TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane, QWidget &logo,
+        QObject *parent = nullptr);
 
     void MPOpenStateChange(int NewState);
     void MPPlayStateChange(int NewState);
@@ -56,7 +58,7 @@ public:
 signals:
     // A film is open and the strip shows it; the volume has been sent.
     void mediaOpened();
-    // The logo's time is over: the logo goes, and a waiting file may open.
+    // The logo's time is over and the logo is gone: a waiting file may open.
     void logoEnded();
 
 private:
@@ -64,6 +66,7 @@ private:
     MediaControl &m_mp;
     SubtitleSynchronizer &m_synchronizer;
     TransportFlags &m_flags;
+    QWidget &m_logo;
     Settings &m_settings;
     PaneGrowth m_growth;
     QTimer m_logoTimer;

@@ -12,7 +12,7 @@
 
 TransportController::TransportController(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
     SubtitleNavigator &navigator, TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane,
-    QObject *parent)
+    QWidget &logo, QObject *parent)
     : QObject(parent)
     , m_strip(strip)
     , m_mp(mp)
@@ -20,7 +20,7 @@ TransportController::TransportController(TransportStrip &strip, MediaControl &mp
     , m_navigator(navigator)
     , m_flags(flags)
     , m_settings(settings)
-    , m_states(strip, mp, synchronizer, flags, settings, pane)
+    , m_states(strip, mp, synchronizer, flags, settings, pane, logo)
 {
     connect(&m_mp, &MediaControl::click, this, &TransportController::MPClick);
     connect(&m_mp, &MediaControl::openStateChange, this, [this](int state) {

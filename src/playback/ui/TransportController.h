@@ -19,8 +19,8 @@ struct TransportFlags;
 // the manual scan step that stands in when the media control cannot scan. It also owns the
 // MediaStateHandler (open and play states, the start-up logo).
 //
-// Created once by the main window's composition root with the objects it works on, which must
-// outlive it. It connects itself to the strip's REW, FF, position and volume intents, to the
+// Created once by the main window's composition root with the objects it works on (the logo is
+// the main window's I_Logo), which must outlive it. It connects itself to the strip's REW, FF, position and volume intents, to the
 // media control's events and to its timer; the root routes the play, pause and stop buttons and
 // keys to B_PlayClick, B_PauseClick and B_StopClick, the picture's click to MPClick, and calls
 // manualScanStep() at step 2 of every TimerSubs tick.
@@ -42,7 +42,7 @@ public:
 
     TransportController(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
         SubtitleNavigator &navigator, TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane,
-        QObject *parent = nullptr);
+        QWidget &logo, QObject *parent = nullptr);
 
     MediaStateHandler &mediaStates() { return m_states; }
     QTimer &positionTimer() { return m_positionTimer; }

@@ -14,6 +14,7 @@
 #include "FakeSubtitlePaneHost.h"
 #include "ScriptedMediaControl.h"
 
+#include <QLabel>
 #include <QStringList>
 #include <QTimer>
 
@@ -75,5 +76,5 @@ struct TransportRig
     TransportFlags flags;
     int updateVideoRects = 0;
     int logoEnds = 0;
-    TransportController controller{strip(), MP, sync, navigator, flags, settings, paneHeight};
+    TransportController controller{strip(), MP, sync, navigator, flags, settings, paneHeight, *form.ui().I_Logo};
 };

@@ -321,6 +321,7 @@ private slots:
         }
         QCOMPARE(rig.controller.mediaStates().logoInterval(), MediaStateHandler::LogoIntervalMs);
         QCOMPARE(rig.logoEnds, 1);
+        QVERIFY(rig.form.ui().I_Logo->isHidden());
     }
 
     void logoEndClearsThePane_data()
