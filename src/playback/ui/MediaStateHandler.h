@@ -51,10 +51,6 @@ public:
     // The pane's opening animation at the end of the logo.
     PaneGrowth &paneGrowth() { return m_growth; }
 
-    // Puts the volume bar at volume and sends it to the control when a film is open, also when
-    // the bar shows it already; the stored volume follows the bar.
-    void setVolume(int volume);
-
 signals:
     // A film is open and the strip shows it; the volume has been sent.
     void mediaOpened();
@@ -62,6 +58,10 @@ signals:
     void logoEnded();
 
 private:
+    // Puts the volume bar at volume and sends it to the control when a film is open, also when
+    // the bar shows it already; the stored volume follows the bar.
+    void setVolume(int volume);
+
     TransportStrip &m_strip;
     MediaControl &m_mp;
     SubtitleSynchronizer &m_synchronizer;
