@@ -92,26 +92,27 @@ double spanSeconds(int rowCount)
 class IdleControl : public MediaControl
 {
 public:
+    bool isAvailable() const override { return true; }
     int openState() const override { return MediaOpen; }
     int playState() const override { return Playing; }
-    void setURL(const QString &) override {}
+    MediaResult setURL(const QString &) override { return {}; }
     QString URL() const override { return {}; }
-    void setStretchToFit(bool) override {}
-    void setVisible(bool) override {}
+    MediaResult setStretchToFit(bool) override { return {}; }
+    MediaResult setVisible(bool) override { return {}; }
     bool isVisible() const override { return true; }
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
-    void fastForward() override {}
-    void fastReverse() override {}
+    MediaResult play() override { return {}; }
+    MediaResult pause() override { return {}; }
+    MediaResult stop() override { return {}; }
+    MediaResult fastForward() override { return {}; }
+    MediaResult fastReverse() override { return {}; }
     double currentPosition() const override { return 0; }
-    void setCurrentPosition(double) override {}
+    MediaResult setCurrentPosition(double) override { return {}; }
     QString currentPositionString() const override { return {}; }
     double duration() const override { return 0; }
     QString durationString() const override { return {}; }
-    void setVolume(int) override {}
+    MediaResult setVolume(int) override { return {}; }
     int volume() const override { return 0; }
-    void close() override {}
+    MediaResult close() override { return {}; }
 };
 
 constexpr int tickCount = 100000;

@@ -209,8 +209,8 @@ void MediaOpener::openNow(const QString &fileName)
     if (held) {
         m_media.setVisible(true);
         emit pictureShown();
-    } else {
-        openFilm(fileName);
+    } else if (!openFilm(fileName)) {
+        return; // refused by the media control, which says why
     }
     openSubtitles(fileName, wasLoading);
     // Released once its subtitles are in the track, so that it plays from its start with them.
@@ -222,21 +222,18 @@ void MediaOpener::openNow(const QString &fileName)
     }
 }
 
-void MediaOpener::holdFilm(const QString &fileName)
+bool MediaOpener::holdFilm(const QString &fileName)
 {
-    if (!m_media.isAvailable() || fileName.isEmpty())
-        return;
-    openFilm(fileName);
+    if (!m_media.isAvailable() || fileName.isEmpty() || !openFilm(fileName))
+        return false;
     // Set before the pause: the paused state it reports belongs to the held film.
     m_heldFilm = fileName;
-    try {
-        m_media.pause();
-        m_media.setVisible(false);
-    } catch (...) {
+    if (!m_media.pause() || !m_media.setVisible(false)) {
         // Not held after all: the logo's end opens it again the usual way.
         m_heldFilm.clear();
-        throw;
+        return false;
     }
+    return true;
 }
 
 void MediaOpener::showHeldFilm()
@@ -247,13 +244,13 @@ void MediaOpener::showHeldFilm()
     emit pictureShown();
 }
 
-void MediaOpener::openFilm(const QString &fileName)
+bool MediaOpener::openFilm(const QString &fileName)
 {
-    m_media.stop();
-    m_media.setVisible(true);
-    m_media.setURL(fileName);
-    m_media.setStretchToFit(true);
+    if (!m_media.stop() || !m_media.setVisible(true) || !m_media.setURL(fileName)
+        || !m_media.setStretchToFit(true))
+        return false;
     emit pictureShown();
+    return true;
 }
 
 void MediaOpener::openSubtitles(const QString &fileName, bool wasLoading)

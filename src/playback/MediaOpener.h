@@ -60,14 +60,13 @@ public:
     // The file that waits to be opened without the open dialog; empty when there is none.
     QString pendingFile() const { return m_pendingOpenFile; }
     void setPendingFile(const QString &path) { m_pendingOpenFile = path; }
-    // The same, for the transport, which looks at it when the logo ends.
-    QString &pendingFileForTransport() { return m_pendingOpenFile; }
 
     // Opens a film that waits for the end of the logo at once, held paused at its start and
     // without its picture, so that the engine has it ready when the logo goes; the next
     // B_OpenClick for the same file shows it, loads its subtitles and lets it play. Nothing
-    // happens without a media player.
-    void holdFilm(const QString &fileName);
+    // happens without a media player. False when the film is not held (no player, or the media
+    // control refused a step and reported it).
+    bool holdFilm(const QString &fileName);
     // Shows the held film's picture, still paused, as the logo goes; nothing when no film is held.
     void showHeldFilm();
     // True while a film opened by holdFilm waits for its B_OpenClick.
@@ -108,7 +107,8 @@ private:
     struct LoadJob;
 
     void openNow(const QString &fileName);
-    void openFilm(const QString &fileName);
+    // Stops what plays and opens fileName; false when the control refused a step.
+    bool openFilm(const QString &fileName);
     void openSubtitles(const QString &fileName, bool wasLoading);
     void notAFilm(const QString &path);
     void noSubtitles(const QString &mediaPath);

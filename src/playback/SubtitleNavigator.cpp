@@ -109,6 +109,7 @@ void SubtitleNavigator::jumpTo(std::int32_t place)
     state.CurrentSubIndex = entry.row;
     state.CurrentSubStart = entry.startSeconds;
     state.CurrentSubEnd = entry.endSeconds;
-    m_control.setCurrentPosition(state.CurrentSubStart);
-    state.ForceSubRefresh = true;
+    // A seek the control refused leaves the pane as it is; the control reports why.
+    if (m_control.setCurrentPosition(state.CurrentSubStart))
+        state.ForceSubRefresh = true;
 }

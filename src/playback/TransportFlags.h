@@ -3,12 +3,9 @@
 // The transport's own state: what the position bar, the REW and FF buttons and the loop restart
 // remember between events. The main window owns one instance for the whole run and hands it to
 // TransportController (which reads and writes all of it) and to MediaStateHandler (which
-// fences its own moves of the position bar and arms the loop restart). GUI thread only.
+// arms the loop restart). GUI thread only.
 struct TransportFlags
 {
-    // Raised while the program itself moves the position bar, so that the bar's change
-    // handler does not take the move for a seek.
-    bool UpdatingBar = false;
     // Raised from the press to the release of the mouse on the position bar: the position
     // timer then leaves the bar alone and the loop restart waits.
     bool BarDragging = false;

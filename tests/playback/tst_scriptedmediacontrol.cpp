@@ -82,19 +82,34 @@ private slots:
         QStringList seen;
         control.onCall = [&seen](const QString &call) { seen << call; };
         control.failOn(QStringLiteral("pause"), 1);
-        control.failOn(QStringLiteral("openState"));
+        control.failOn(QStringLiteral("play"));
+        QStringList reasons;
+        connect(&control, &MediaControl::errorOccurred, this, [&reasons](const QString &why) { reasons << why; });
 
-        QVERIFY_THROWS_EXCEPTION(MediaControlError, control.pause());
+        const MediaResult refused = control.pause();
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.reason, QStringLiteral("scripted failure of pause"));
+        QCOMPARE(reasons, QStringList{refused.reason});
         QCOMPARE(control.playState(), int(MediaControl::Playing));
-        control.pause();
+        QVERIFY(control.pause().ok);
         QCOMPARE(control.playState(), int(MediaControl::Paused));
         QCOMPARE(control.log(), (QStringList{"pause", "pause"}));
-        QVERIFY_THROWS_EXCEPTION(MediaControlError, control.openState());
-        QVERIFY_THROWS_EXCEPTION(MediaControlError, control.openState());
+        QVERIFY(!control.play().ok);
+        QVERIFY(!control.play().ok);
+        QCOMPARE(control.playState(), int(MediaControl::Paused));
         control.clearFailures();
-        QCOMPARE(control.openState(), int(MediaControl::MediaOpen));
-        QCOMPARE(seen, (QStringList{"pause", "playState", "pause", "playState", "openState",
-                                    "openState", "openState"}));
+        QVERIFY(control.play().ok);
+        QCOMPARE(control.playState(), int(MediaControl::Playing));
+        QCOMPARE(reasons.size(), 3);
+        QCOMPARE(seen, (QStringList{"pause", "playState", "pause", "playState", "play", "play", "playState",
+                                    "play", "playState"}));
+
+        // Without an engine every command is refused, and said so.
+        control.setAvailable(false);
+        QVERIFY(!control.isAvailable());
+        QVERIFY(!control.stop().ok);
+        QCOMPARE(control.playState(), int(MediaControl::Playing));
+        QCOMPARE(reasons.size(), 4);
     }
 
     void clockTexts_data()

@@ -7,6 +7,7 @@
 #include "ScriptedMediaControl.h"
 #include "TrackRows.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -193,7 +194,9 @@ private slots:
         Rig rig;
         rig.control.setPositionValue(1.5);
         rig.control.failOn(QStringLiteral("setCurrentPosition"));
-        QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.navigator.B_NextClick());
+        QSignalSpy refusals(&rig.control, &MediaControl::errorOccurred);
+        rig.navigator.B_NextClick();
+        QCOMPARE(refusals.size(), 1);
         QVERIFY(rig.sync.ticksActive());
         QVERIFY(!rig.state.ForceSubRefresh);
         QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 3.5"});

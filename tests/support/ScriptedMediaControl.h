@@ -10,8 +10,9 @@
 #include <functional>
 
 // A MediaControl for tests: the state its getters answer is set by the test, every command and
-// setter is recorded in a log ("play", "setCurrentPosition 12.5", ...), any call can be told to
-// throw MediaControlError, and the control's events are emitted when the test asks.
+// setter is recorded in a log ("play", "setCurrentPosition 12.5", ...), any command can be told
+// to be refused (a refused MediaResult and errorOccurred, as the real control does), and the
+// control's events are emitted when the test asks.
 //
 // By default the commands behave like a media player that reports synchronously: play, pause,
 // stop, a scan and setURL change the play and open states and emit the state event when the
@@ -19,11 +20,11 @@
 // back end); setScanSupport changes that. setCommandsChangeState(false) makes the commands only
 // recorded, for tests that drive every state by hand.
 //
-// Getters are not logged (the program asks them all the time); they can fail like the rest.
-// Call names for failOn are the method names: "openState", "playState", "setURL", "URL",
-// "setStretchToFit", "setVisible", "isVisible", "play", "pause", "stop", "fastForward",
-// "fastReverse", "currentPosition", "setCurrentPosition", "currentPositionString", "duration",
-// "durationString", "framesPerSecond", "setVolume", "volume", "close". Used on the test's GUI thread only.
+// Getters are not logged (the program asks them all the time) and never fail, as with the real
+// control. Call names for failOn are the command names: "setURL", "setStretchToFit",
+// "setVisible", "play", "pause", "stop", "fastForward", "fastReverse", "setCurrentPosition",
+// "setVolume", "close". setAvailable(false) stands for an engine that does not run: isAvailable()
+// is false and every command is refused. Used on the test's GUI thread only.
 class ScriptedMediaControl : public MediaControl
 {
 public:
@@ -74,92 +75,118 @@ public:
 
     // ---- failures ----
 
-    // The next `times` calls of that name throw MediaControlError (times < 0: every call until
+    // The next `times` calls of that command are refused (times < 0: every call until
     // clearFailures).
-    void failOn(const QString &callName, int times = -1) { m_failures[callName] = times; }
+    void failOn(const QString &callName, int times = -1)
+    {
+        static const QStringList commands{"setURL", "setStretchToFit", "setVisible", "play", "pause", "stop",
+                                          "fastForward", "fastReverse", "setCurrentPosition", "setVolume", "close"};
+        // A getter cannot fail: a test asking for it would test nothing.
+        if (!commands.contains(callName))
+            qFatal("ScriptedMediaControl::failOn: %s is no command", qPrintable(callName));
+        m_failures[callName] = times;
+    }
     void clearFailures() { m_failures.clear(); }
 
     // ---- the record ----
 
-    // Commands and setters in call order, also those that then threw.
+    // Commands and setters in call order, also those that were refused.
     const QStringList &log() const { return m_log; }
     void clearLog() { m_log.clear(); }
-    // Runs at every call, getters included, before the call takes effect or throws: lets a
+    // Runs at every call, getters included, before the call takes effect or is refused: lets a
     // test look at the caller's state (e.g. whether a timer is stopped) while it talks to the
     // control.
     std::function<void(const QString &callName)> onCall;
 
     // ---- MediaControl ----
 
-    bool isAvailable() const override { return m_available; }
+    bool isAvailable() const override { return query(QStringLiteral("isAvailable"), m_available); }
     int openState() const override { return query(QStringLiteral("openState"), m_openState); }
     int playState() const override { return query(QStringLiteral("playState"), m_playState); }
 
-    void setURL(const QString &path) override
+    MediaResult setURL(const QString &path) override
     {
-        command(QStringLiteral("setURL"), path);
+        if (MediaResult r = command(QStringLiteral("setURL"), path); !r)
+            return r;
         m_url = path;
         m_positionSeconds = 0.0;
         if (m_commandsChangeState) {
             changeOpenState(MediaOpen);
             changePlayState(Playing);
         }
+        return MediaResult::done();
     }
     QString URL() const override { return query(QStringLiteral("URL"), m_url); }
-    void setStretchToFit(bool stretch) override
+    MediaResult setStretchToFit(bool stretch) override
     {
-        command(QStringLiteral("setStretchToFit"), boolText(stretch));
+        if (MediaResult r = command(QStringLiteral("setStretchToFit"), boolText(stretch)); !r)
+            return r;
         m_stretchToFit = stretch;
+        return MediaResult::done();
     }
     bool stretchToFit() const { return m_stretchToFit; }
-    void setVisible(bool visible) override
+    MediaResult setVisible(bool visible) override
     {
-        command(QStringLiteral("setVisible"), boolText(visible));
+        if (MediaResult r = command(QStringLiteral("setVisible"), boolText(visible)); !r)
+            return r;
         m_visible = visible;
+        return MediaResult::done();
     }
     bool isVisible() const override { return query(QStringLiteral("isVisible"), m_visible); }
 
-    void play() override
+    MediaResult play() override
     {
-        command(QStringLiteral("play"));
+        if (MediaResult r = command(QStringLiteral("play")); !r)
+            return r;
         if (m_commandsChangeState)
             changePlayState(Playing);
+        return MediaResult::done();
     }
-    void pause() override
+    MediaResult pause() override
     {
-        command(QStringLiteral("pause"));
+        if (MediaResult r = command(QStringLiteral("pause")); !r)
+            return r;
         if (m_commandsChangeState)
             changePlayState(Paused);
+        return MediaResult::done();
     }
-    void stop() override
+    MediaResult stop() override
     {
-        command(QStringLiteral("stop"));
+        if (MediaResult r = command(QStringLiteral("stop")); !r)
+            return r;
         if (m_commandsChangeState) {
             m_positionSeconds = 0.0;
             changePlayState(Stopped);
         }
+        return MediaResult::done();
     }
-    void fastForward() override
+    MediaResult fastForward() override
     {
-        command(QStringLiteral("fastForward"));
+        if (MediaResult r = command(QStringLiteral("fastForward")); !r)
+            return r;
         if (m_commandsChangeState && m_scanForward)
             changePlayState(ScanForward);
+        return MediaResult::done();
     }
-    void fastReverse() override
+    MediaResult fastReverse() override
     {
-        command(QStringLiteral("fastReverse"));
+        if (MediaResult r = command(QStringLiteral("fastReverse")); !r)
+            return r;
         if (m_commandsChangeState && m_scanReverse)
             changePlayState(ScanReverse);
+        return MediaResult::done();
     }
 
     double currentPosition() const override
     {
         return query(QStringLiteral("currentPosition"), m_positionSeconds);
     }
-    void setCurrentPosition(double seconds) override
+    MediaResult setCurrentPosition(double seconds) override
     {
-        command(QStringLiteral("setCurrentPosition"), numberText(seconds));
+        if (MediaResult r = command(QStringLiteral("setCurrentPosition"), numberText(seconds)); !r)
+            return r;
         m_positionSeconds = seconds;
+        return MediaResult::done();
     }
     QString currentPositionString() const override
     {
@@ -178,18 +205,22 @@ public:
         return query(QStringLiteral("framesPerSecond"), m_framesPerSecond);
     }
 
-    void setVolume(int volume) override
+    MediaResult setVolume(int volume) override
     {
-        command(QStringLiteral("setVolume"), QString::number(volume));
+        if (MediaResult r = command(QStringLiteral("setVolume"), QString::number(volume)); !r)
+            return r;
         m_volume = volume;
+        return MediaResult::done();
     }
     int volume() const override { return query(QStringLiteral("volume"), m_volume); }
 
-    void close() override
+    MediaResult close() override
     {
-        command(QStringLiteral("close"));
+        if (MediaResult r = command(QStringLiteral("close")); !r)
+            return r;
         if (m_commandsChangeState)
             changeOpenState(0);
+        return MediaResult::done();
     }
 
     // "12.5", "1.1", "-0.5": the shortest text that reads back as the same double.
@@ -213,29 +244,37 @@ private:
         return two(whole / 3600) + u':' + two(whole / 60 % 60) + u':' + two(whole % 60);
     }
 
-    void maybeFail(const QString &name) const
+    void noteCall(const QString &name) const
     {
         if (onCall)
             onCall(name);
-        const auto it = m_failures.find(name);
-        if (it == m_failures.end() || it.value() == 0)
-            return;
-        if (it.value() > 0)
-            --it.value();
-        throw MediaControlError("scripted failure of " + name.toStdString());
     }
 
     template<typename T>
     T query(const QString &name, T value) const
     {
-        maybeFail(name);
+        noteCall(name);
         return value;
     }
 
-    void command(const QString &name, const QString &argument = QString())
+    // Logs the command and answers whether it is refused (scripted, or no engine).
+    MediaResult command(const QString &name, const QString &argument = QString())
     {
         m_log.append(argument.isNull() ? name : name + u' ' + argument);
-        maybeFail(name);
+        noteCall(name);
+        QString reason;
+        const auto it = m_failures.find(name);
+        if (!m_available) {
+            reason = QStringLiteral("The media engine is not running.");
+        } else if (it != m_failures.end() && it.value() != 0) {
+            if (it.value() > 0)
+                --it.value();
+            reason = QStringLiteral("scripted failure of ") + name;
+        }
+        if (reason.isEmpty())
+            return MediaResult::done();
+        emit errorOccurred(reason);
+        return MediaResult::refused(reason);
     }
 
     void changeOpenState(int state)
@@ -269,5 +308,5 @@ private:
     bool m_commandsChangeState = true;
     bool m_available = true;
     QStringList m_log;
-    mutable QHash<QString, int> m_failures;
+    QHash<QString, int> m_failures;
 };

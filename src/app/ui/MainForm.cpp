@@ -1,6 +1,7 @@
 #include "app/ui/MainForm.h"
 
 #include "app/ui/MainFormSplitter.h"
+#include "playback/ui/TransportStrip.h"
 #include "widgets/ui/GradientPanel.h"
 
 #include <QApplication>
@@ -95,12 +96,7 @@ int MainForm::shownSubtitlesHeight() const
 
 void MainForm::setKeysPaused(bool paused)
 {
-    // Windows colours 255 and 128 while paused (red, dark red); 12942928 otherwise (#507EC5).
-    const QColor normal(0x50, 0x7E, 0xC5);
-    if (paused)
-        m_ui.P_Keys->setColors(QColor(255, 0, 0), QColor(128, 0, 0));
-    else
-        m_ui.P_Keys->setColors(normal, normal);
+    m_ui.P_Keys->setPaused(paused);
 }
 
 bool MainForm::isFullScreenMode() const

@@ -5,6 +5,7 @@
 
 #include "core/KeyMap.h"
 #include "app/ui/MainFormSplitter.h"
+#include "playback/ui/TransportStrip.h"
 #include "widgets/ui/GradientPanel.h"
 
 #include <QGuiApplication>
@@ -54,6 +55,7 @@ void MainForm::SetTaskbarVisible(bool visible)
 
 void MainForm::FormKeyDown(int qtKey)
 {
+    QSlider *volumeBar = m_ui.P_Keys->components().VR_Volume;
     switch (KeyMap::actionForKey(qtKey)) {
     case KeyMap::Action::Play:
         emit playRequested();
@@ -72,10 +74,10 @@ void MainForm::FormKeyDown(int qtKey)
         break;
     case KeyMap::Action::VolumeUp:
         // The bar's change handling stores the volume and passes it on.
-        m_ui.VR_Volume->setValue(KeyMap::volumeUp(m_ui.VR_Volume->value(), m_ui.VR_Volume->maximum()));
+        volumeBar->setValue(KeyMap::volumeUp(volumeBar->value(), volumeBar->maximum()));
         break;
     case KeyMap::Action::VolumeDown:
-        m_ui.VR_Volume->setValue(KeyMap::volumeDown(m_ui.VR_Volume->value(), m_ui.VR_Volume->minimum()));
+        volumeBar->setValue(KeyMap::volumeDown(volumeBar->value(), volumeBar->minimum()));
         break;
     case KeyMap::Action::About:
         emit infoRequested();

@@ -4,6 +4,7 @@
 
 #include "app/ui/MainFormSplitter.h"
 #include "core/ui/Pictures.h"
+#include "playback/ui/TransportStrip.h"
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
 
@@ -18,35 +19,9 @@ namespace {
 const QColor Blue(0x50, 0x7E, 0xC5);
 const QColor LightBlue(0x92, 0xB6, 0xED);
 const QColor PaleBlue(0xD9, 0xE6, 0xF9);
-const QColor DarkBlue(0x18, 0x49, 0x92);
 
 constexpr QSize DesignVideoArea{632, 471};
 constexpr QSize DesignCommandPanel{632, 43};
-
-// The window's small texts are Tahoma; where it is missing a narrow sans face of similar
-// width stands in, so that "00:00:00" still fits its designed box.
-QFont tahoma(int pixelSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QFont &font,
-                  const QColor &color, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAlignment(alignment);
-    return label;
-}
 
 QLabel *makePicture(QWidget *parent, const char *name, const QPixmap &picture)
 {
@@ -54,18 +29,6 @@ QLabel *makePicture(QWidget *parent, const char *name, const QPixmap &picture)
     label->setObjectName(QLatin1String(name));
     label->setPixmap(picture);
     return label;
-}
-
-QSlider *makeBar(QWidget *parent, const char *name, int maximum, const QString &hint)
-{
-    auto *bar = new QSlider(Qt::Horizontal, parent);
-    bar->setObjectName(QLatin1String(name));
-    bar->setRange(0, maximum);
-    bar->setToolTip(hint);
-    // The window's key map drives the bars (Up and Down the volume); a focused bar would also
-    // take the arrows for itself and move twice.
-    bar->setFocusPolicy(Qt::NoFocus);
-    return bar;
 }
 
 // Places one side of an anchored component along one axis: anchored to the near side it stays,
@@ -165,22 +128,12 @@ void MainForm::createCommandPanel()
         panel->addRoundedRect(shape, Blue, 4);
 
     const int fixed = AnchorLeft | AnchorTop;
-    const int right = AnchorTop | AnchorRight;
 
     m_ui.Img_Lang = makePicture(panel, "Img_Lang", Pictures::languageFlag());
     m_ui.Img_Lang->setScaledContents(true); // the flags of language files come in any size
     m_ui.Img_Lang->setToolTip(QStringLiteral("Language"));
     m_ui.Img_Lang->setCursor(Qt::PointingHandCursor);
     anchor(m_ui.Img_Lang, QRect(8, 3, 16, 12), DesignCommandPanel, fixed);
-
-    m_ui.VR_ProgressBar = makeBar(panel, "VR_ProgressBar", 1000, QStringLiteral("Position"));
-    m_ui.VR_ProgressBar->setEnabled(false);
-    anchor(m_ui.VR_ProgressBar, QRect(35, 0, 542, 17), DesignCommandPanel, fixed | AnchorRight);
-
-    m_ui.L_Duration = makeLabel(panel, "L_Duration", QStringLiteral("00.00.00"), tahoma(11, true), DarkBlue,
-                                Qt::AlignRight | Qt::AlignVCenter);
-    m_ui.L_Duration->setToolTip(QStringLiteral("Play Time"));
-    anchor(m_ui.L_Duration, QRect(582, 2, 48, 13), DesignCommandPanel, right);
 
     using G = Pictures::Glyph;
     const struct
@@ -205,12 +158,6 @@ void MainForm::createCommandPanel()
 
     createTransportStrip();
 
-    m_ui.VR_Volume = makeBar(panel, "VR_Volume", 100, QStringLiteral("Volume (up & down arrows)"));
-    anchor(m_ui.VR_Volume, QRect(512, 21, 64, 17), DesignCommandPanel, right);
-
-    m_ui.I_Volume = makePicture(panel, "I_Volume", Pictures::volume());
-    anchor(m_ui.I_Volume, QRect(581, 22, 49, 13), DesignCommandPanel, right);
-
     // Carries the language's character set; never shown.
     m_ui.ChrSet = new QLabel(QStringLiteral("ChrSet"), panel);
     m_ui.ChrSet->setObjectName(QStringLiteral("ChrSet"));
@@ -226,9 +173,6 @@ void MainForm::createCommandPanel()
     } intents[] = {
         {m_ui.B_Open, &MainForm::openRequested},   {m_ui.B_Subs, &MainForm::listWindowRequested},
         {m_ui.B_Setup, &MainForm::setupRequested}, {m_ui.B_Info, &MainForm::infoRequested},
-        {m_ui.B_Play, &MainForm::playRequested},   {m_ui.B_Pause, &MainForm::pauseRequested},
-        {m_ui.B_Stop, &MainForm::stopRequested},   {m_ui.B_Previous, &MainForm::previousSubtitleRequested},
-        {m_ui.B_Next, &MainForm::nextSubtitleRequested},
     };
     for (const auto &i : intents)
         connect(i.button, &QToolButton::clicked, this, i.intent);
@@ -236,38 +180,23 @@ void MainForm::createCommandPanel()
 
 void MainForm::createTransportStrip()
 {
-    auto *strip = new GradientPanel(m_ui.P_Commands);
+    // The strip in the middle of the panel; its bars and labels around it on the panel.
+    auto *strip = new TransportStrip(m_ui.P_Commands);
     m_ui.P_Keys = strip;
-    strip->setObjectName(QStringLiteral("P_Keys"));
-    setKeysPaused(false);
+    const TransportStrip::Components &c = strip->components();
+    const int right = AnchorTop | AnchorRight;
+    anchor(c.VR_ProgressBar, QRect(35, 0, 542, 17), DesignCommandPanel, AnchorLeft | right);
+    anchor(c.L_Duration, QRect(582, 2, 48, 13), DesignCommandPanel, right);
     anchor(strip, QRect(163, 20, 342, 19), DesignCommandPanel, 0);
+    anchor(c.VR_Volume, QRect(512, 21, 64, 17), DesignCommandPanel, right);
+    anchor(c.I_Volume, QRect(581, 22, 49, 13), DesignCommandPanel, right);
 
-    using G = Pictures::Glyph;
-    const struct
-    {
-        QToolButton **button;
-        const char *name;
-        G glyph;
-        const char *hint;
-        int left;
-    } buttons[] = {
-        {&m_ui.B_Play, "B_Play", G::Play, "Play (Enter)", 5},
-        {&m_ui.B_Pause, "B_Pause", G::Pause, "Pause (Space)", 41},
-        {&m_ui.B_Stop, "B_Stop", G::Stop, "Stop", 77},
-        {&m_ui.B_PreviousF, "B_PreviousF", G::Rewind, "REW", 116},
-        {&m_ui.B_NextF, "B_NextF", G::FastForward, "FF", 152},
-        {&m_ui.B_Previous, "B_Previous", G::PreviousSubtitle, "Previous Subtitle (left arrow)", 191},
-        {&m_ui.B_Next, "B_Next", G::NextSubtitle, "Next Subtitle (right arrow)", 227},
-    };
-    for (const auto &b : buttons)
-        *b.button = makeButton(strip, b.name, b.glyph, QString::fromLatin1(b.hint), QRect(b.left, 1, 35, 16), 14);
-
-    m_ui.L_Time = makeLabel(strip, "L_Time", QStringLiteral("00:00:00"), tahoma(13, true), Qt::white,
-                            Qt::AlignRight | Qt::AlignVCenter);
-    m_ui.L_Time->setGeometry(269, 1, 58, 16);
-    m_ui.L_TimeDec = makeLabel(strip, "L_TimeDec", QStringLiteral(".0"), tahoma(11, false), Qt::white,
-                               Qt::AlignLeft | Qt::AlignVCenter);
-    m_ui.L_TimeDec->setGeometry(327, 1, 14, 16);
+    // The strip's buttons ask for the same as the keys that stand for them.
+    connect(strip, &TransportStrip::playRequested, this, &MainForm::playRequested);
+    connect(strip, &TransportStrip::pauseRequested, this, &MainForm::pauseRequested);
+    connect(strip, &TransportStrip::stopRequested, this, &MainForm::stopRequested);
+    connect(strip, &TransportStrip::previousSubtitleRequested, this, &MainForm::previousSubtitleRequested);
+    connect(strip, &TransportStrip::nextSubtitleRequested, this, &MainForm::nextSubtitleRequested);
 }
 
 void MainForm::applyStyle()

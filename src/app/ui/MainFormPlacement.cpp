@@ -1,6 +1,7 @@
 #include "app/ui/MainFormPlacement.h"
 
 #include "app/ui/MainForm.h"
+#include "playback/ui/TransportStrip.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -86,5 +87,5 @@ int MainFormPlacement::subtitlePaneHeight() const
 
 void MainFormPlacement::setVolumeBarPosition(int volume)
 {
-    m_form.ui().VR_Volume->setValue(volume);
+    m_form.ui().P_Keys->setVolume(volume);
 }

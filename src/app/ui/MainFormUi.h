@@ -4,8 +4,8 @@ class GradientPanel;
 class HtmlLabel;
 class MainFormSplitter;
 class QLabel;
-class QSlider;
 class QToolButton;
+class TransportStrip;
 
 // The components of the main window, by the names that language files and the program's
 // handlers use (each widget's objectName is the same name). MainForm creates them all in its
@@ -24,26 +24,14 @@ struct MainFormUi
     // The command panel at the bottom.
     GradientPanel *P_Commands = nullptr;
     QLabel *Img_Lang = nullptr;
-    QSlider *VR_ProgressBar = nullptr;
-    QLabel *L_Duration = nullptr;
     QToolButton *B_Maximize = nullptr;
     QToolButton *B_Open = nullptr;
     QToolButton *B_Subs = nullptr;
     QToolButton *B_Setup = nullptr;
     QToolButton *B_Info = nullptr;
     QToolButton *B_Exit = nullptr;
-    QSlider *VR_Volume = nullptr;
-    QLabel *I_Volume = nullptr;
     QLabel *ChrSet = nullptr;
-    // The transport strip in the middle of the command panel.
-    GradientPanel *P_Keys = nullptr;
-    QToolButton *B_Play = nullptr;
-    QToolButton *B_Pause = nullptr;
-    QToolButton *B_Stop = nullptr;
-    QToolButton *B_PreviousF = nullptr;
-    QToolButton *B_NextF = nullptr;
-    QToolButton *B_Previous = nullptr;
-    QToolButton *B_Next = nullptr;
-    QLabel *L_Time = nullptr;
-    QLabel *L_TimeDec = nullptr;
+    // The transport strip in the middle of the command panel; it holds the transport's
+    // controls, also the bars and labels around it (TransportStrip::components()).
+    TransportStrip *P_Keys = nullptr;
 };

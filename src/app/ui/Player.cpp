@@ -6,6 +6,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/MainFormPaneHost.h"
 #include "app/ui/MainFormPlacement.h"
+#include "app/ui/MainFormPaneHeight.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
@@ -19,6 +20,7 @@
 #include "playback/mpv/MpvMediaControl.h"
 #include "playback/ui/MediaErrorReport.h"
 #include "playback/ui/TransportController.h"
+#include "playback/ui/TransportStrip.h"
 #include "subtitles/SubtitleTrack.h"
 #include "playback/MediaOpener.h"
 #include "translation/SettingsProblemMessage.h"
@@ -42,7 +44,6 @@
 
 namespace {
 
-constexpr int PositionTickMs = 100;
 constexpr int LogoMs = 4000;
 constexpr int LogoWithFileMs = 1000;
 
@@ -58,9 +59,6 @@ Player::Player(const Options &options, QObject *parent)
     , m_options(options)
     , m_track(std::make_unique<SubtitleTrack>())
 {
-    m_timerPosition.setInterval(PositionTickMs);
-    m_timerLogo.setInterval(LogoMs);
-    m_timerLogo.setSingleShot(false);
 }
 
 Player::~Player()
@@ -68,8 +66,6 @@ Player::~Player()
     FormDestroy();
     if (m_synchronizer)
         m_synchronizer->stopTicks();
-    m_timerPosition.stop();
-    m_timerLogo.stop();
     delete m_updateChecker;
     m_updateChecker = nullptr;
     // The windows go before the media control: the video widget belongs to the main window.
@@ -124,7 +120,6 @@ void Player::startMedia()
     m_media->start();
     if (QWidget *video = m_media->videoWidget())
         m_mainForm->setVideoWidget(video);
-    m_playerAvailable = m_media->isAvailable();
 }
 
 void Player::holdFilmBehindLogo()
@@ -135,13 +130,9 @@ void Player::holdFilmBehindLogo()
     const QString film = m_opener->pendingFile();
     if (!m_media->isAvailable() || film.isEmpty())
         return;
-    try {
-        m_opener->holdFilm(film);
-    } catch (const MediaControlError &) {
-        // The start-up goes on; the logo's end opens the film the usual way and reports what
-        // fails then.
+    // When it cannot be held the start-up goes on; the logo's end opens the film the usual way.
+    if (!m_opener->holdFilm(film))
         return;
-    }
     // A picture that gets its surface only on the screen makes the engine wait for it before
     // it opens the film: there the held picture shows around the logo rather than the film
     // opening late.
@@ -202,22 +193,17 @@ void Player::createMainWindow(const QStringList &parameters)
     // The first parameter names the film to show once the logo has been seen for a second
     // (it opens behind the logo as soon as the media engine runs). It is taken as typed (a
     // lower-cased path names another file here, or none).
-    if (!parameters.isEmpty()) {
+    if (!parameters.isEmpty())
         m_opener->setPendingFile(parameters.first());
-        m_timerLogo.setInterval(LogoWithFileMs);
-    }
-    // logo timer -> opener, connected before the transport's own logo handler: the held film's
-    // picture is on the screen the moment the logo's time ends, not after the pane has grown.
-    connect(&m_timerLogo, &QTimer::timeout, m_opener.get(), &MediaOpener::showHeldFilm);
-    TransportParts parts{*m_mainForm, *m_media, *m_synchronizer, *m_navigator, m_flags, m_settings,
-                         m_playerAvailable, m_timerPosition, m_timerLogo, m_opener->pendingFileForTransport(),
-                         [this] { m_mainForm->UpdateVideoRect(); }, [this] { m_opener->B_OpenClick(); }};
-    m_transport = std::make_unique<TransportController>(parts);
+    m_paneHeight = std::make_unique<MainFormPaneHeight>(*m_mainForm);
+    m_transport = std::make_unique<TransportController>(*m_mainForm->ui().P_Keys, *m_media, *m_synchronizer,
+                                                        *m_navigator, m_flags, m_settings, *m_paneHeight,
+                                                        *m_mainForm->ui().I_Logo);
     connectPlayback();
     connectOpener();
     connectMainWindow();
     wireDesktop();
-    m_timerLogo.start();
+    m_transport->mediaStates().startLogo(m_opener->pendingFile().isEmpty() ? LogoMs : LogoWithFileMs);
     m_synchronizer->startTicks();
     m_languageChangeLocked = false;
 }
@@ -234,7 +220,7 @@ void Player::createSecondaryWindows()
 
     m_aboutForm = new AboutForm(m_translator.get(), m_mainForm);
 
-    m_infoAction = std::make_unique<InfoAction>(*m_media, m_playerAvailable, m_synchronizer->tickTimer(), m_timerPosition,
+    m_infoAction = std::make_unique<InfoAction>(*m_media, m_synchronizer->tickTimer(), m_transport->positionTimer(),
                                                 m_mainForm->ui().I_Logo);
     InfoAction *info = m_infoAction.get();
     connect(info, &InfoAction::aboutWindowRequested, m_aboutForm, &QDialog::exec);
@@ -335,13 +321,30 @@ void Player::connectOpener()
 {
     // opener -> main window
     connect(m_opener.get(), &MediaOpener::pictureShown, m_mainForm, &MainForm::UpdateVideoRect);
-    connect(m_opener.get(), &MediaOpener::subtitleJumpsEnabled, m_mainForm->ui().B_Previous, &QWidget::setEnabled);
-    connect(m_opener.get(), &MediaOpener::subtitleJumpsEnabled, m_mainForm->ui().B_Next, &QWidget::setEnabled);
+    connect(m_opener.get(), &MediaOpener::subtitleJumpsEnabled, m_mainForm->ui().P_Keys,
+            &TransportStrip::setSubtitleStepsEnabled);
     connect(m_opener.get(), &MediaOpener::mediaFileWanted, this, &Player::askForMediaFile);
 }
 
 void Player::connectPlayback()
 {
+    // transport -> main window: a click on the picture tells the picture its rectangle again.
+    connect(m_transport.get(), &TransportController::videoRectUpdateRequested, m_mainForm, &MainForm::UpdateVideoRect);
+
+    // transport -> opener: the held film's picture is on the screen the moment the logo goes,
+    // and a film named on the command line opens then.
+    connect(&m_transport->mediaStates(), &MediaStateHandler::logoEnded, this, [this] {
+        m_opener->showHeldFilm();
+        if (!m_opener->pendingFile().isEmpty())
+            m_opener->B_OpenClick();
+    });
+
+    // media control -> error report: a command the engine refused is reported like any
+    // unexpected failure.
+    connect(m_media.get(), &MediaControl::errorOccurred, this,
+            [](const QString &reason) { TevoroApplication::reportError(QStringLiteral("MediaControl"), reason); },
+            Qt::QueuedConnection);
+
     // synchroniser -> transport: a film held on REW or FF moves at each subtitle tick.
     connect(m_synchronizer.get(), &SubtitleSynchronizer::ticked, this, [this] {
         if (m_media->isAvailable())
@@ -377,10 +380,10 @@ void Player::wireDesktop()
     connect(desktop, &DesktopIntegration::raiseRequested, this, [this] { HandOver({}); });
     connect(desktop, &DesktopIntegration::quitRequested, m_mainForm, &QWidget::close);
     connect(this, &Player::started, desktop, [this] { m_desktop->setEngineRunning(m_media->isAvailable()); });
-    m_desktop->volumeChanged(m_mainForm->ui().VR_Volume->value());
+    m_desktop->volumeChanged(m_mainForm->ui().P_Keys->volume());
     m_desktop->languageApplied(m_settings.Language);
     connect(m_translator.get(), &Translator::languageApplied, desktop, &DesktopIntegration::languageApplied);
-    connect(m_mainForm->ui().VR_Volume, &QSlider::valueChanged, desktop, &DesktopIntegration::volumeChanged);
+    connect(m_mainForm->ui().P_Keys, &TransportStrip::volumeChanged, desktop, &DesktopIntegration::volumeChanged);
 }
 
 void Player::FormShow()
@@ -420,9 +423,9 @@ void Player::prepareExit()
 {
     // The pane opening at the end of the logo reaches its height: that one is kept.
     m_transport->mediaStates().paneGrowth().finish();
-    m_timerPosition.stop();
+    m_transport->positionTimer().stop();
     m_synchronizer->stopTicks();
-    m_timerLogo.stop();
+    m_transport->mediaStates().stopLogo();
     if (m_media->isAvailable() && m_media->openState() == MediaControl::MediaOpen)
         m_media->close();
     // The line buffer lives only as long as a load; a load still running is dropped.
@@ -454,7 +457,7 @@ void Player::P_SubtitlesResize(int heightPx)
 {
     // The normal window's height is kept, also while full-screen mode shows the pane scaled.
     Q_UNUSED(heightPx);
-    if (!m_timerLogo.isActive())
+    if (!m_transport->mediaStates().isLogoRunning())
         m_settings.SubsWindowHeight = m_mainForm->subtitlesHeight();
     m_synchronizer->RefreshSubtitle();
 }

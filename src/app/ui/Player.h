@@ -30,6 +30,7 @@ class SubsForm;
 class SubtitleNavigator;
 class SubtitleSynchronizer;
 class SubtitleTrack;
+class MainFormPaneHeight;
 class TransportController;
 class UpdateChecker;
 class WidgetTranslator;
@@ -85,9 +86,8 @@ public:
     Settings &settings() { return m_settings; }
     MediaOpener &opener() const { return *m_opener; }
     const SubtitleSynchronizer &synchronizer() const { return *m_synchronizer; }
-    // The start-up logo's timer and the position timer, as the transport runs them.
-    const QTimer &logoTimer() const { return m_timerLogo; }
-    const QTimer &positionTimer() const { return m_timerPosition; }
+    // The transport, with the position timer and the start-up logo; made by start().
+    TransportController &transport() const { return *m_transport; }
     // True from the start of a run without settings until its setup dialog is shown.
     bool firstRunPending() const { return m_firstRun; }
 
@@ -136,16 +136,13 @@ private:
     std::unique_ptr<MediaOpener> m_opener;
     std::unique_ptr<InfoAction> m_infoAction;
     TransportFlags m_flags;
-    // The position timer and the start-up logo's timer; the transport handles their ticks.
-    QTimer m_timerPosition;
-    QTimer m_timerLogo;
+    std::unique_ptr<MainFormPaneHeight> m_paneHeight;
     std::unique_ptr<TransportController> m_transport;
     std::unique_ptr<MediaErrorReport> m_mediaErrorReport;
     UpdateChecker *m_updateChecker = nullptr;
     std::unique_ptr<DesktopIntegration> m_desktop;
     // Whether the media control answered when it started, for the parts that read a flag
     // rather than ask the control (the transport and the about action).
-    bool m_playerAvailable = false;
     // True from a run without settings until its first showing opens the setup dialog.
     bool m_firstRun = false;
     // True while the settings and the language are loaded at start-up.

@@ -21,18 +21,6 @@ constexpr char PlayerInterface[] = "org.mpris.MediaPlayer2.Player";
 constexpr char NoTrack[] = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 constexpr double MicrosecondsPerSecond = 1e6;
 
-// A question to the media control; one that fails is answered with fallback, since the bus only
-// reads the state and must get its answer.
-template<typename T, typename Question>
-T ask(T fallback, Question &&question)
-{
-    try {
-        return question();
-    } catch (const MediaControlError &) {
-        return fallback;
-    }
-}
-
 } // namespace
 
 MprisService::MprisService(MediaControl &media, QDBusConnection connection, QObject *parent)
@@ -77,7 +65,7 @@ QString MprisService::playbackStatus() const
 {
     if (!filmOpen())
         return QStringLiteral("Stopped");
-    switch (ask(MediaControl::Stopped, [this] { return m_media.playState(); })) {
+    switch (m_media.playState()) {
     case MediaControl::Playing:
     case MediaControl::ScanForward:
     case MediaControl::ScanReverse:
@@ -119,7 +107,7 @@ qlonglong MprisService::positionMicroseconds() const
 {
     if (!filmOpen())
         return 0;
-    const double seconds = ask(0.0, [this] { return m_media.currentPosition(); });
+    const double seconds = m_media.currentPosition();
     return std::isfinite(seconds) && seconds > 0
         ? qlonglong(std::llround(seconds * MicrosecondsPerSecond))
         : 0;
@@ -134,12 +122,7 @@ bool MprisService::filmOpen() const
 {
     if (!m_engineRunning)
         return false;
-    // A question that fails counts as no film: the bus only reads the state.
-    try {
-        return m_media.openState() == MediaControl::MediaOpen;
-    } catch (const MediaControlError &) {
-        return false;
-    }
+    return m_media.openState() == MediaControl::MediaOpen;
 }
 
 bool MprisService::canPlay() const
@@ -171,7 +154,7 @@ void MprisService::refresh()
     // A film counts as a new track from the moment it is open; it stays the track (with its
     // metadata) while it is paused or stopped, until another one opens or it is closed.
     const bool open = filmOpen();
-    const QString url = open ? ask(QString(), [this] { return m_media.URL(); }) : QString();
+    const QString url = open ? m_media.URL() : QString();
     if (url != m_trackUrl) {
         m_trackUrl = url;
         if (!url.isEmpty())
@@ -210,7 +193,7 @@ void MprisService::notifyChanged(const QString &interfaceName, const QVariantMap
 
 double MprisService::duration() const
 {
-    return ask(0.0, [this] { return m_media.duration(); });
+    return m_media.duration();
 }
 
 void MprisService::request(const char *what, const std::function<void()> &emitRequest)
@@ -231,12 +214,9 @@ void MprisService::seekTo(qlonglong microseconds)
     if (!canSeek())
         return;
     const double seconds = double(std::max<qlonglong>(microseconds, 0)) / MicrosecondsPerSecond;
-    try {
-        m_media.setCurrentPosition(seconds);
-    } catch (const MediaControlError &error) {
-        TevoroApplication::reportError(QStringLiteral("MPRIS seek"), QString::fromUtf8(error.what()));
+    // A refused seek is reported by the media control itself; the bus hears of no jump.
+    if (!m_media.setCurrentPosition(seconds).ok)
         return;
-    }
     emit m_player->Seeked(qlonglong(std::llround(seconds * MicrosecondsPerSecond)));
 }
 

@@ -35,11 +35,9 @@ private:
 
 } // namespace
 
-InfoAction::InfoAction(MediaControl &mp, const bool &playerAvailable, QTimer &timerSubs,
-                       QTimer &timerPosition, QWidget *logo, QObject *parent)
+InfoAction::InfoAction(MediaControl &mp, QTimer &timerSubs, QTimer &timerPosition, QWidget *logo, QObject *parent)
     : QObject(parent)
     , m_mp(mp)
-    , m_playerAvailable(playerAvailable)
     , m_timerSubs(timerSubs)
     , m_timerPosition(timerPosition)
     , m_logo(logo)
@@ -49,7 +47,7 @@ InfoAction::InfoAction(MediaControl &mp, const bool &playerAvailable, QTimer &ti
 void InfoAction::B_InfoClick()
 {
     bool pausedHere = false;
-    if (m_playerAvailable && m_mp.openState() == MediaControl::MediaOpen
+    if (m_mp.isAvailable() && m_mp.openState() == MediaControl::MediaOpen
         && m_mp.playState() == MediaControl::Playing) {
         m_mp.pause();
         pausedHere = true;

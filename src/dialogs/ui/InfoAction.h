@@ -21,9 +21,7 @@ class InfoAction : public QObject
 public:
     static constexpr int IdentificationMs = 1000;
 
-    // playerAvailable is the program-wide flag set once at start-up.
-    InfoAction(MediaControl &mp, const bool &playerAvailable, QTimer &timerSubs,
-               QTimer &timerPosition, QWidget *logo, QObject *parent = nullptr);
+    InfoAction(MediaControl &mp, QTimer &timerSubs, QTimer &timerPosition, QWidget *logo, QObject *parent = nullptr);
 
     void B_InfoClick();
 
@@ -53,7 +51,6 @@ private:
     void showIdentification();
 
     MediaControl &m_mp;
-    const bool &m_playerAvailable;
     QTimer &m_timerSubs;
     QTimer &m_timerPosition;
     QWidget *m_logo;

@@ -231,22 +231,36 @@ MpvVideoWidget *MpvMediaControl::videoWidget() const
     return videoWidget_.data();
 }
 
-bool MpvMediaControl::isAvailable() const
-{
-    return started_ && mpv_ && initError_.isEmpty();
-}
-
 bool MpvMediaControl::pictureWaitsForScreen() const
 {
     return videoWidget_ && !videoWidget_->hasRenderContext();
 }
 
-void MpvMediaControl::requireHandle() const
+QString MpvMediaControl::engineProblem() const
 {
     if (!started_)
-        throw MediaControlError("The media engine has not started.");
+        return QStringLiteral("The media engine has not started.");
     if (!mpv_ || !initError_.isEmpty())
-        throw MediaControlError(initError_.isEmpty() ? "The media engine is not running." : initError_.toStdString());
+        return initError_.isEmpty() ? QStringLiteral("The media engine is not running.") : initError_;
+    return QString();
+}
+
+bool MpvMediaControl::isAvailable() const
+{
+    return engineProblem().isEmpty();
+}
+
+MediaResult MpvMediaControl::requireHandle() const
+{
+    const QString problem = engineProblem();
+    return problem.isEmpty() ? MediaResult::done() : MediaResult::refused(problem);
+}
+
+MediaResult MpvMediaControl::report(const MediaResult &result)
+{
+    if (!result.ok)
+        emit errorOccurred(result.reason);
+    return result;
 }
 
 // ---- events ----------------------------------------------------------------------------------
@@ -470,11 +484,14 @@ void MpvMediaControl::handleEofReached()
 {
     if (!isOpen())
         return;
-    // Everything mpv must do is sent first: a slot of the signals below may throw.
+    // Everything mpv must do is sent first: a slot of the signals below may open another film.
     wantPaused_ = true;
-    setScanning(false);
-    sendProperty("pause", "yes");
-    sendSeek(0);
+    MediaResult sent = setScanning(false);
+    if (sent)
+        sent = sendProperty("pause", "yes");
+    if (sent)
+        sent = sendSeek(0);
+    report(sent);
     setPlayState(MediaEnded);
     setPlayState(Stopped);
 }
@@ -484,11 +501,8 @@ void MpvMediaControl::renderContextReady()
     if (!loadPending_)
         return;
     loadPending_ = false;
-    try {
-        sendLoad();
-    } catch (const MediaControlError &error) {
-        failOpening(QString::fromStdString(error.what()));
-    }
+    if (const MediaResult loaded = sendLoad(); !loaded)
+        failOpening(loaded.reason);
 }
 
 void MpvMediaControl::failOpening(const QString &reason)
@@ -522,77 +536,88 @@ void MpvMediaControl::setPlayState(int state)
 
 // ---- requests --------------------------------------------------------------------------------
 
-void MpvMediaControl::sendCommand(std::initializer_list<const char *> args, std::uint64_t tag)
+MediaResult MpvMediaControl::sendCommand(std::initializer_list<const char *> args, std::uint64_t tag)
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return running;
     std::vector<const char *> argv(args);
     argv.push_back(nullptr);
     const int error = api_->commandAsync(mpv_.get(), tag, argv.data());
     if (error < 0)
-        throw MediaControlError(QStringLiteral("The media engine refused the command %1: %2")
-                                    .arg(QString::fromUtf8(argv.front()), mpvErrorText(error))
-                                    .toStdString());
+        return MediaResult::refused(QStringLiteral("The media engine refused the command %1: %2")
+                                        .arg(QString::fromUtf8(argv.front()), mpvErrorText(error)));
+    return MediaResult::done();
 }
 
-void MpvMediaControl::sendProperty(const char *name, const QByteArray &value)
+MediaResult MpvMediaControl::sendProperty(const char *name, const QByteArray &value)
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return running;
     const char *text = value.constData();
     const int error = api_->setPropertyAsync(mpv_.get(), ReplyIgnored, name, MPV_FORMAT_STRING, &text);
     if (error < 0)
-        throw MediaControlError(QStringLiteral("The media engine refused %1=%2: %3")
-                                    .arg(QString::fromUtf8(name), QString::fromUtf8(value), mpvErrorText(error))
-                                    .toStdString());
+        return MediaResult::refused(QStringLiteral("The media engine refused %1=%2: %3")
+                                        .arg(QString::fromUtf8(name), QString::fromUtf8(value), mpvErrorText(error)));
+    return MediaResult::done();
 }
 
-void MpvMediaControl::sendSeek(double seconds)
+MediaResult MpvMediaControl::sendSeek(double seconds)
 {
     ++seekSerial_;
-    sendCommand({"seek", QByteArray::number(seconds, 'f', 3).constData(), "absolute+exact"},
-                replyTag(ReplySeek, seekSerial_));
+    const MediaResult sent = sendCommand({"seek", QByteArray::number(seconds, 'f', 3).constData(), "absolute+exact"},
+                                         replyTag(ReplySeek, seekSerial_));
+    if (!sent)
+        return sent;
     positionSeconds_ = seconds;
     seekPending_ = true;
     seekAccepted_ = false;
+    return sent;
 }
 
-void MpvMediaControl::sendLoad()
+MediaResult MpvMediaControl::sendLoad()
 {
     const QByteArray file = mpvFileArgument(url_);
-    sendCommand({"loadfile", file.constData(), "replace"}, replyTag(ReplyLoad, generation_));
-    sendProperty("pause", wantPaused_ ? "yes" : "no");
-    sendProperty("speed", "1");
-    sendProperty("mute", "no");
+    MediaResult sent = sendCommand({"loadfile", file.constData(), "replace"}, replyTag(ReplyLoad, generation_));
+    if (sent)
+        sent = sendProperty("pause", wantPaused_ ? "yes" : "no");
+    if (sent)
+        sent = sendProperty("speed", "1");
+    if (sent)
+        sent = sendProperty("mute", "no");
+    return sent;
 }
 
-void MpvMediaControl::setScanning(bool scanning)
+MediaResult MpvMediaControl::setScanning(bool scanning)
 {
     if (scanning_ == scanning)
-        return;
+        return MediaResult::done();
     // Sound at five times the speed is noise: a scan is silent, as people know it.
-    sendProperty("speed", scanning ? QByteArray::number(scanSpeed) : QByteArray("1"));
-    sendProperty("mute", scanning ? "yes" : "no");
-    scanning_ = scanning;
+    MediaResult sent = sendProperty("speed", scanning ? QByteArray::number(scanSpeed) : QByteArray("1"));
+    if (sent)
+        sent = sendProperty("mute", scanning ? "yes" : "no");
+    if (sent)
+        scanning_ = scanning;
+    return sent;
 }
 
 // ---- the control's members -------------------------------------------------------------------
 
 int MpvMediaControl::openState() const
 {
-    requireHandle();
     return openState_;
 }
 
 int MpvMediaControl::playState() const
 {
-    requireHandle();
     return playState_;
 }
 
-void MpvMediaControl::setURL(const QString &path)
+MediaResult MpvMediaControl::setURL(const QString &path)
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return report(running);
     if (path.isEmpty())
-        throw MediaControlError(QStringLiteral("No file to open was given.").toStdString());
+        return report(MediaResult::refused(QStringLiteral("No file to open was given.")));
     url_ = path;
     ++generation_;
     entryId_.reset();
@@ -607,16 +632,15 @@ void MpvMediaControl::setURL(const QString &path)
         loadPending_ = true;
     } else {
         loadPending_ = false;
-        try {
-            sendLoad();
-        } catch (...) {
+        if (const MediaResult loaded = sendLoad(); !loaded) {
             phase_ = Phase::Idle;
-            throw;
+            return report(loaded);
         }
     }
     phase_ = Phase::Opening;
     setOpenState(MediaOpening);
     setPlayState(Transitioning);
+    return MediaResult::done();
 }
 
 QString MpvMediaControl::URL() const
@@ -624,18 +648,19 @@ QString MpvMediaControl::URL() const
     return url_;
 }
 
-void MpvMediaControl::setStretchToFit(bool stretch)
+MediaResult MpvMediaControl::setStretchToFit(bool stretch)
 {
     // Without stretching a picture keeps its own size, made smaller only if it does not fit.
-    sendProperty("video-unscaled", stretch ? "no" : "downscale-big");
+    return report(sendProperty("video-unscaled", stretch ? "no" : "downscale-big"));
 }
 
-void MpvMediaControl::setVisible(bool visible)
+MediaResult MpvMediaControl::setVisible(bool visible)
 {
     if (videoWidget_)
         videoWidget_->setVisible(visible);
     else
         visibleWithoutWidget_ = visible;
+    return MediaResult::done();
 }
 
 bool MpvMediaControl::isVisible() const
@@ -643,88 +668,107 @@ bool MpvMediaControl::isVisible() const
     return videoWidget_ ? !videoWidget_->isHidden() : visibleWithoutWidget_;
 }
 
-void MpvMediaControl::play()
+MediaResult MpvMediaControl::play()
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return report(running);
     if (phase_ == Phase::Idle)
-        return;
+        return MediaResult::done();
     wantPaused_ = false;
-    setScanning(false);
-    sendProperty("pause", "no");
+    MediaResult sent = setScanning(false);
+    if (sent)
+        sent = sendProperty("pause", "no");
+    if (!sent)
+        return report(sent);
     if (isOpen())
         setPlayState(Playing);
+    return sent;
 }
 
-void MpvMediaControl::pause()
+MediaResult MpvMediaControl::pause()
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return report(running);
     if (phase_ == Phase::Idle || (isOpen() && playState_ == Stopped))
-        return; // a stopped film stays stopped
+        return MediaResult::done(); // a stopped film stays stopped
     wantPaused_ = true;
-    setScanning(false);
-    sendProperty("pause", "yes");
+    MediaResult sent = setScanning(false);
+    if (sent)
+        sent = sendProperty("pause", "yes");
+    if (!sent)
+        return report(sent);
     if (isOpen())
         setPlayState(Paused);
+    return sent;
 }
 
-void MpvMediaControl::stop()
+MediaResult MpvMediaControl::stop()
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return report(running);
     if (!isOpen())
-        return;
+        return MediaResult::done();
     wantPaused_ = true;
-    setScanning(false);
-    sendProperty("pause", "yes");
-    sendSeek(0);
+    MediaResult sent = setScanning(false);
+    if (sent)
+        sent = sendProperty("pause", "yes");
+    if (sent)
+        sent = sendSeek(0);
+    if (!sent)
+        return report(sent);
     setPlayState(Stopped);
+    return sent;
 }
 
-void MpvMediaControl::fastForward()
+MediaResult MpvMediaControl::fastForward()
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return report(running);
     if (!isOpen())
-        return;
+        return MediaResult::done();
     wantPaused_ = false;
-    setScanning(true);
-    sendProperty("pause", "no");
+    MediaResult sent = setScanning(true);
+    if (sent)
+        sent = sendProperty("pause", "no");
+    if (!sent)
+        return report(sent);
     setPlayState(ScanForward);
+    return sent;
 }
 
-void MpvMediaControl::fastReverse()
+MediaResult MpvMediaControl::fastReverse()
 {
     // mpv cannot play backwards at a useful cost; the caller steps back by hand instead.
-    requireHandle();
+    return report(requireHandle());
 }
 
 double MpvMediaControl::currentPosition() const
 {
-    requireHandle();
     return isOpen() ? positionSeconds_ : 0.0;
 }
 
-void MpvMediaControl::setCurrentPosition(double seconds)
+MediaResult MpvMediaControl::setCurrentPosition(double seconds)
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return report(running);
     if (!std::isfinite(seconds))
-        throw MediaControlError(QStringLiteral("A position must be a number of seconds.").toStdString());
+        return report(MediaResult::refused(QStringLiteral("A position must be a number of seconds.")));
     if (!isOpen())
-        return;
+        return MediaResult::done();
     // mpv counts a negative absolute position from the end: keep every target inside the film.
     double target = std::max(0.0, seconds);
     if (durationSeconds_ > 0)
         target = std::min(target, durationSeconds_);
-    sendSeek(target);
+    return report(sendSeek(target));
 }
 
 QString MpvMediaControl::currentPositionString() const
 {
-    requireHandle();
     return isOpen() ? formatTimeString(positionSeconds_) : QString();
 }
 
 double MpvMediaControl::duration() const
 {
-    requireHandle();
     return isOpen() ? durationSeconds_ : 0.0;
 }
 
@@ -737,31 +781,34 @@ std::optional<double> MpvMediaControl::framesPerSecond() const
 
 QString MpvMediaControl::durationString() const
 {
-    requireHandle();
     if (!isOpen() || durationSeconds_ <= 0)
         return QString();
     return formatTimeString(std::round(durationSeconds_));
 }
 
-void MpvMediaControl::setVolume(int volume)
+MediaResult MpvMediaControl::setVolume(int volume)
 {
-    sendProperty("volume", QByteArray::number(std::clamp(volume, 0, 100)));
+    return report(sendProperty("volume", QByteArray::number(std::clamp(volume, 0, 100))));
 }
 
 int MpvMediaControl::volume() const
 {
-    requireHandle();
     return int(std::lround(volume_));
 }
 
-void MpvMediaControl::close()
+MediaResult MpvMediaControl::close()
 {
-    requireHandle();
+    if (MediaResult running = requireHandle(); !running)
+        return report(running);
     loadPending_ = false;
+    MediaResult sent = MediaResult::done();
     if (phase_ != Phase::Idle) {
         ++generation_; // answers still on their way belong to the closed file
-        setScanning(false);
-        sendCommand({"stop"});
+        sent = setScanning(false);
+        if (sent)
+            sent = sendCommand({"stop"});
+        if (!sent)
+            return report(sent);
         phase_ = Phase::Idle;
         entryId_.reset();
     }
@@ -769,11 +816,11 @@ void MpvMediaControl::close()
     positionSeconds_ = durationSeconds_ = 0;
     setOpenState(OpenUndefined);
     setPlayState(Stopped);
+    return sent;
 }
 
 double MpvMediaControl::playbackSpeed() const
 {
-    requireHandle();
     return speed_;
 }
 

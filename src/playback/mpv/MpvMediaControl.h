@@ -28,8 +28,8 @@ struct MpvApi;
 // creates mpv, so that the window can be on the screen first. The owner calls start() once, on
 // the GUI thread, best after its window is shown; start() loads libmpv (see MpvApi.h), chooses
 // the video output, creates and initialises mpv and creates videoWidget(), which the owner then
-// puts into its video panel. Before start(), every call that asks mpv anything throws
-// MediaControlError ("The media engine has not started."); setVisible() is remembered for the
+// puts into its video panel. Before start(), every command is refused ("The media engine has
+// not started.") and the getters answer nothing open; setVisible() is remembered for the
 // picture. When libmpv cannot be loaded, start() leaves the control like one whose mpv did not
 // start (see Failures), with the loader's message.
 //
@@ -48,9 +48,9 @@ struct MpvApi;
 // Scanning back is not offered: fastReverse() leaves the state as it is. The end of a film is
 // reported as 8 and at once 1, with the position back at 0, so that play() starts it again.
 //
-// Failures. A call that mpv refuses, and any call on a control whose mpv did not start, throws
-// MediaControlError. A file that is missing, empty or cannot be played does not throw from
-// setURL(): the open state goes from 12 back to 0 (never 13), the play state to 1,
+// Failures. A command that mpv refuses, and any command on a control whose mpv did not start,
+// returns a refused MediaResult and emits errorOccurred; isAvailable() is false without a
+// running mpv. A file that is missing, empty or cannot be played is not refused by setURL(): the open state goes from 12 back to 0 (never 13), the play state to 1,
 // mediaError() names the file and mpv's reason, and lastError() keeps a sentence with both
 // until the next setURL().
 class MpvMediaControl : public MediaControl
@@ -84,7 +84,7 @@ public:
 
     // Loads libmpv, chooses the video output, starts mpv and makes videoWidget(). Call once, on
     // the GUI thread, after a QApplication exists; later calls do nothing. Does not throw: a
-    // failure shows as MediaControlError from the calls that follow (openState() first of all).
+    // failure shows as isAvailable() false and refused commands.
     void start() override;
     // Whether start() was called (successful or not).
     bool isStarted() const { return started_; }
@@ -102,20 +102,20 @@ public:
     int openState() const override;
     int playState() const override;
 
-    void setURL(const QString &path) override;
+    MediaResult setURL(const QString &path) override;
     QString URL() const override;
-    void setStretchToFit(bool stretch) override;
-    void setVisible(bool visible) override;
+    MediaResult setStretchToFit(bool stretch) override;
+    MediaResult setVisible(bool visible) override;
     bool isVisible() const override;
 
-    void play() override;
-    void pause() override;
-    void stop() override;
-    void fastForward() override;
-    void fastReverse() override;
+    MediaResult play() override;
+    MediaResult pause() override;
+    MediaResult stop() override;
+    MediaResult fastForward() override;
+    MediaResult fastReverse() override;
 
     double currentPosition() const override;
-    void setCurrentPosition(double seconds) override;
+    MediaResult setCurrentPosition(double seconds) override;
     QString currentPositionString() const override;
 
     double duration() const override;
@@ -125,10 +125,10 @@ public:
     // From mpv's observed container-fps.
     std::optional<double> framesPerSecond() const override;
 
-    void setVolume(int volume) override;
+    MediaResult setVolume(int volume) override;
     int volume() const override;
 
-    void close() override;
+    MediaResult close() override;
 
     // The playback speed mpv reports (1 when playing normally, scanSpeed when scanning).
     double playbackSpeed() const;
@@ -157,12 +157,16 @@ private:
     void handleEofReached();
     void renderContextReady();
 
-    void requireHandle() const;
-    void sendLoad();
-    void sendCommand(std::initializer_list<const char *> args, std::uint64_t tag = 0);
-    void sendProperty(const char *name, const QByteArray &value);
-    void sendSeek(double seconds);
-    void setScanning(bool scanning);
+    // Why no command can be sent now; empty while mpv runs.
+    QString engineProblem() const;
+    MediaResult requireHandle() const;
+    // Emits errorOccurred for a refused result; gives the result back.
+    MediaResult report(const MediaResult &result);
+    MediaResult sendLoad();
+    MediaResult sendCommand(std::initializer_list<const char *> args, std::uint64_t tag = 0);
+    MediaResult sendProperty(const char *name, const QByteArray &value);
+    MediaResult sendSeek(double seconds);
+    MediaResult setScanning(bool scanning);
     void setOpenState(int state);
     void setPlayState(int state);
     void failOpening(const QString &reason);

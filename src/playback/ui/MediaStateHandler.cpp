@@ -1,93 +1,96 @@
 #include "playback/ui/MediaStateHandler.h"
 
 #include "core/Settings.h"
-#include "app/ui/MainForm.h"
 #include "playback/MediaControl.h"
 #include "playback/SubtitleSynchronizer.h"
+#include "playback/TransportFlags.h"
 #include "playback/TransportTexts.h"
-#include "playback/ui/UpdatingBarFence.h"
+#include "playback/ui/TransportStrip.h"
 
-#include <QLabel>
-#include <QSlider>
-#include <QTimer>
+#include <QWidget>
 
-MediaStateHandler::MediaStateHandler(const TransportParts &parts)
-    : m_parts(parts)
-    , m_growth(parts.form)
+MediaStateHandler::MediaStateHandler(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
+    TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane, QWidget &logo, QObject *parent)
+    : QObject(parent)
+    , m_strip(strip)
+    , m_mp(mp)
+    , m_synchronizer(synchronizer)
+    , m_flags(flags)
+    , m_logo(logo)
+    , m_settings(settings)
+    , m_growth(pane)
 {
+    m_logoTimer.setObjectName(QStringLiteral("TimerLogo"));
+    m_logoTimer.setInterval(LogoIntervalMs);
+    connect(&m_logoTimer, &QTimer::timeout, this, &MediaStateHandler::TimerLogoTimer);
+}
+
+void MediaStateHandler::startLogo(int ms)
+{
+    m_logoTimer.start(ms);
 }
 
 void MediaStateHandler::MPOpenStateChange(int NewState)
 {
     if (NewState != MediaControl::MediaOpen)
         return;
-    const MainFormUi &ui = m_parts.form.ui();
-    MediaControl &mp = m_parts.MP;
+    m_strip.setDurationText(TransportTexts::durationLabel(m_mp.durationString()));
 
-    ui.L_Duration->setText(TransportTexts::durationLabel(mp.durationString()));
-
-    {
-        const UpdatingBarFence fence(m_parts.flags);
-        ui.VR_ProgressBar->setValue(0);
-        int maximumTenths = TransportTexts::tenthsOfSecond(mp.duration());
-        if (maximumTenths == 0) {
-            maximumTenths = UnknownDurationTenths;
-            ui.L_Duration->setText(QStringLiteral("??:??:??"));
-        }
-        // The bar counts from 0; setting the range keeps it so even for a nonsense negative
-        // duration, which leaves it empty and disabled.
-        ui.VR_ProgressBar->setRange(0, maximumTenths);
-        ui.VR_ProgressBar->setEnabled(maximumTenths > UnknownDurationTenths);
+    m_strip.setPosition(0.0);
+    double durationSeconds = m_mp.duration();
+    if (TransportTexts::tenthsOfSecond(durationSeconds) == 0) {
+        durationSeconds = UnknownDurationTenths / 10.0;
+        m_strip.setDurationText(QStringLiteral("??:??:??"));
     }
+    m_strip.setDuration(durationSeconds);
+    m_strip.setPositionEnabled(m_strip.durationTenths() > UnknownDurationTenths);
 
-    setVolume(m_parts.settings.Volume);
-    m_parts.TimerPosition.start();
+    // A volume the control refuses does not hold the film up: it plays, and the strip follows.
+    setVolume(m_settings.Volume);
+    emit mediaOpened();
 }
 
 void MediaStateHandler::setVolume(int volume)
 {
-    // A move of the bar stores and sends the volume itself (VR_VolumeChange), and tells the
-    // desktop; a bar that shows the volume already does not move, so the volume is stored and
-    // sent here: the control gets it at every opening.
-    QSlider *bar = m_parts.form.ui().VR_Volume;
-    const int before = bar->value();
-    bar->setValue(volume);
-    if (bar->value() != before)
+    // A move of the bar stores and sends the volume itself (TransportController), and tells
+    // the desktop; a bar that shows the volume already does not move, so the volume is stored
+    // and sent here: the control gets it at every opening.
+    const int before = m_strip.volume();
+    m_strip.setVolume(volume);
+    if (m_strip.volume() != before)
         return;
-    m_parts.settings.Volume = before;
-    if (m_parts.PlayerAvailable && m_parts.MP.openState() == MediaControl::MediaOpen)
-        m_parts.MP.setVolume(before);
+    m_settings.Volume = before;
+    if (m_mp.isAvailable() && m_mp.openState() == MediaControl::MediaOpen)
+        m_mp.setVolume(before);
 }
 
 void MediaStateHandler::MPPlayStateChange(int NewState)
 {
     switch (NewState) {
     case MediaControl::Paused:
-        m_parts.form.setKeysPaused(true);
+        m_strip.setPaused(true);
         break;
     case MediaControl::MediaEnded:
         // The strip keeps its colour; the next position tick that sees the film stopped plays
         // it again.
-        if (m_parts.settings.LoopMode)
-            m_parts.flags.RestartPending = true;
+        if (m_settings.LoopMode)
+            m_flags.RestartPending = true;
         break;
     default:
-        m_parts.form.setKeysPaused(false);
+        m_strip.setPaused(false);
         break;
     }
 }
 
 void MediaStateHandler::TimerLogoTimer()
 {
-    m_parts.TimerLogo.stop();
-    m_parts.TimerLogo.setInterval(LogoIntervalMs);
-    m_parts.form.ui().I_Logo->hide();
+    m_logoTimer.stop();
+    m_logoTimer.setInterval(LogoIntervalMs);
+    m_logo.hide();
     // Empty lines, or the error lines when there is no media player.
-    m_parts.synchronizer.clearPaneLines();
+    m_synchronizer.clearPaneLines();
 
     // The pane opens on a timer; a waiting file is opened meanwhile.
-    m_growth.growTo(m_parts.settings.SubsWindowHeight);
-
-    if (!m_parts.PendingOpenFile.isEmpty() && m_parts.B_OpenClick)
-        m_parts.B_OpenClick();
+    m_growth.growTo(m_settings.SubsWindowHeight);
+    emit logoEnded();
 }

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QTimer>
 
-class MainForm;
+class SubtitlePaneHeight;
 
 // The subtitle pane opening to its saved height at the end of the start-up logo, as an
 // animation: a few pixels every StepMs on a timer, so that the window stays responsive and
 // the user sees the pane open. The target is bounded by what the window leaves for the pane
-// (MainForm::maximumSubtitlesHeight), so a stored height far too tall ends at that bound.
+// (SubtitlePaneHeight::maximumSubtitlesHeight), so a stored height far too tall ends at that bound.
 //
 // Owned by MediaStateHandler, which starts it from the logo's end. GUI thread only.
 class PaneGrowth : public QObject
@@ -21,7 +21,7 @@ public:
     // The growth takes about this many steps, whatever the distance.
     static constexpr int Steps = 12;
 
-    explicit PaneGrowth(MainForm &form, QObject *parent = nullptr);
+    explicit PaneGrowth(SubtitlePaneHeight &pane, QObject *parent = nullptr);
 
     // Grows the pane from its height now to targetPx; a smaller target is set at once. A
     // growth under way is replaced.
@@ -35,7 +35,7 @@ public:
 private:
     void step();
 
-    MainForm &m_form;
+    SubtitlePaneHeight &m_pane;
     QTimer m_timer;
     int m_targetPx = 0;
     int m_stepPx = 1;

@@ -13,7 +13,7 @@ class QSlider;
 // after the pause. Presses on the handle itself, with other buttons or on a slider without a
 // range, are left to the slider.
 //
-// TransportController installs one on VR_ProgressBar; it is a child of the slider and lives as
+// TransportStrip installs one on VR_ProgressBar; it is a child of the slider and lives as
 // long as it. GUI thread only.
 class SliderClickJump : public QObject
 {

@@ -1,26 +1,34 @@
 #pragma once
 
 #include "playback/ui/MediaStateHandler.h"
-#include "playback/ui/TransportParts.h"
 
 #include <QObject>
+#include <QTimer>
+
+class MediaControl;
+class SubtitleNavigator;
+class SubtitlePaneHeight;
+class SubtitleSynchronizer;
+class TransportStrip;
+struct Settings;
+struct TransportFlags;
 
 // The transport of the main window: play, pause and stop, a click on the picture, REW and FF
-// held down, the position bar and its seeks, the volume bar, the position timer with the time
-// labels and the loop restart, and the manual scan step that stands in when the media control
-// cannot scan. It also owns the MediaStateHandler (open and play states, end of the logo).
+// held down, the position bar and its seeks, the volume bar, the position timer (TimerPosition,
+// owned here, every 100 ms once a film is open) with the time labels and the loop restart, and
+// the manual scan step that stands in when the media control cannot scan. It also owns the
+// MediaStateHandler (open and play states, the start-up logo).
 //
-// Created once by the main window's composition root with the parts it owns. It connects
-// itself to REW and FF (presses and releases of any mouse button), the two bars, MP's events,
-// TimerPosition and TimerLogo; the root connects the main window's play, pause, stop and
-// picture-click intents to its slots and calls manualScanStep() at step 2 of every TimerSubs
-// tick.
+// Created once by the main window's composition root with the objects it works on (the logo is
+// the main window's I_Logo), which must outlive it. It connects itself to the strip's REW, FF, position and volume intents, to the
+// media control's events and to its timer; the root routes the play, pause and stop buttons and
+// keys to B_PlayClick, B_PauseClick and B_StopClick, the picture's click to MPClick, and calls
+// manualScanStep() at step 2 of every TimerSubs tick.
 //
-// GUI thread only. Every handler that talks to MP does nothing unless PlayerAvailable is true
-// and a film is open (open state 13); the manual scan step asks for PlayerAvailable only.
-// A failing call to MP throws MediaControlError out of the handler, to the application's
-// general error report, and flags already changed keep their values; the position timer
-// swallows such failures and leaves labels and bar as they were.
+// GUI thread only. Every handler that talks to the media control does nothing unless the
+// control is available and a film is open (open state 13); the manual scan step asks for the
+// control's availability only. A command the control refuses ends the handler there (the
+// control reports it through errorOccurred), and flags already changed keep their values.
 class TransportController : public QObject
 {
     Q_OBJECT
@@ -29,12 +37,15 @@ public:
     // How far a held REW or FF moves the film per TimerSubs tick when the control cannot scan:
     // five times real time at 100 ms a tick.
     static constexpr double ManualStepSeconds = 0.5;
-    // The position timer's period; the controller sets it on TimerPosition.
+    // The position timer's period.
     static constexpr int PositionIntervalMs = 100;
 
-    explicit TransportController(TransportParts parts, QObject *parent = nullptr);
+    TransportController(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
+        SubtitleNavigator &navigator, TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane,
+        QWidget &logo, QObject *parent = nullptr);
 
     MediaStateHandler &mediaStates() { return m_states; }
+    QTimer &positionTimer() { return m_positionTimer; }
 
 public slots:
     void B_PlayClick();
@@ -46,9 +57,10 @@ public slots:
     void B_NextFMouseDown();
     void B_NextFMouseUp();
     void VR_ProgressBarMouseDown();
-    void VR_ProgressBarChange();
+    // The user moved the position bar to seconds.
+    void VR_ProgressBarChange(double seconds);
     void VR_ProgressBarMouseUp();
-    void VR_VolumeChange();
+    void VR_VolumeChange(int volume);
     void TimerPositionTimer();
     // Step 2 of the TimerSubs tick: moves a film that is held on REW or FF by hand.
     void manualScanStep();
@@ -57,8 +69,10 @@ public slots:
     // or drag under way, the subtitle cursor at the start.
     void resetToStopped();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+signals:
+    // The picture was clicked and the film toggled: the window tells the control where it may
+    // draw.
+    void videoRectUpdateRequested();
 
 private:
     struct ScanButton
@@ -75,10 +89,15 @@ private:
     void scanUp(const ScanButton &button);
     void scanStarted(int playState);
     bool filmOpen() const;
-    void positionTick();
 
-    TransportParts m_parts;
-    MediaStateHandler m_states{m_parts};
+    TransportStrip &m_strip;
+    MediaControl &m_mp;
+    SubtitleSynchronizer &m_synchronizer;
+    SubtitleNavigator &m_navigator;
+    TransportFlags &m_flags;
+    Settings &m_settings;
+    MediaStateHandler m_states;
+    QTimer m_positionTimer;
     bool m_rewindHeld = false;
     bool m_forwardHeld = false;
 };

@@ -2,6 +2,8 @@
 // the shipped language files, the setup dialog's language choice reaching every window, the
 // first run, and the settings written at the end.
 
+#include "playback/ui/TransportController.h"
+#include "playback/ui/TransportStrip.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainFormUi.h"
 #include "app/ui/Player.h"
@@ -32,6 +34,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -161,9 +164,9 @@ private slots:
         QTRY_VERIFY(player->media().isAvailable());
         // The logo phase: title and version in the pane, the logo timer at its 4 s.
         QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0 build 4")));
-        QCOMPARE(player->logoTimer().interval(), 4000);
+        QCOMPARE(player->transport().mediaStates().logoInterval(), 4000);
         QVERIFY(player->synchronizer().ticksActive());
-        QVERIFY(!player->positionTimer().isActive());
+        QVERIFY(!player->transport().positionTimer().isActive());
     }
 
     void commandLineFileKeepsItsName()
@@ -174,7 +177,7 @@ private slots:
         QTRY_VERIFY(player->isStarted());
         QCOMPARE(player->opener().pendingFile(), QStringLiteral("/Films/My FILM.MKV"));
         QCOMPARE(player->media().URL(), QStringLiteral("/Films/My FILM.MKV"));
-        QCOMPARE(player->logoTimer().interval(), 1000);
+        QCOMPARE(player->transport().mediaStates().logoInterval(), 1000);
     }
 
     void commandLineFilmOpensBehindTheLogo()
@@ -252,12 +255,12 @@ private slots:
         // Paused, the picture is drawn anew when the window moves; playing, it draws itself.
         MainForm &form = player->mainForm();
         QSignalSpy redrawn(&form, &MainForm::pausedPictureMoved);
-        QTest::mouseClick(form.ui().B_Pause, Qt::LeftButton);
+        QTest::mouseClick(form.ui().P_Keys->components().B_Pause, Qt::LeftButton);
         QCOMPARE(media->playState(), int(MediaControl::Paused));
         form.move(form.pos() + QPoint(7, 0));
         form.move(form.pos() + QPoint(7, 0));
         QTRY_VERIFY(redrawn.count() > 0);
-        QTest::mouseClick(form.ui().B_Play, Qt::LeftButton);
+        QTest::mouseClick(form.ui().P_Keys->components().B_Play, Qt::LeftButton);
         QCOMPARE(media->playState(), int(MediaControl::Playing));
         redrawn.clear();
         const QPoint playingAt = form.pos() + QPoint(7, 0);
@@ -265,7 +268,7 @@ private slots:
         QTRY_COMPARE(form.pos(), playingAt);
         QCOMPARE(redrawn.count(), 0);
 
-        QTest::mouseClick(form.ui().B_Stop, Qt::LeftButton);
+        QTest::mouseClick(form.ui().P_Keys->components().B_Stop, Qt::LeftButton);
         QCOMPARE(media->playState(), int(MediaControl::Stopped));
         QTRY_VERIFY(!pane->html().contains(QLatin1String("First")));
         // The ticks go on over the stopped film and leave the pane empty.
@@ -273,6 +276,38 @@ private slots:
         QVERIFY(player->synchronizer().ticksActive());
         QVERIFY2(!pane->html().contains(QLatin1String("First")) && !pane->html().contains(QLatin1String("Second")),
                  qPrintable(pane->html()));
+    }
+
+    // A command the media engine refuses reaches the program's general error report, and the
+    // window stays as the film is.
+    void refusedCommandIsReported()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString film = filmWithSubtitles(QStringLiteral("refusing"));
+        QVERIFY(!film.isEmpty());
+        TevoroApplication::setCrashLogFolder(m_dir.filePath(QStringLiteral("refusals")));
+        const auto noLog = qScopeGuard([] { TevoroApplication::setCrashLogFolder(QString()); });
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        player->start({film});
+        QTRY_VERIFY(player->isStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
+        QTRY_COMPARE(media->playState(), int(MediaControl::Playing));
+        QVERIFY(!QFile::exists(TevoroApplication::crashLogPath()));
+
+        media->failOn(QStringLiteral("pause"), 1);
+        QTest::mouseClick(player->mainForm().ui().P_Keys->components().B_Pause, Qt::LeftButton);
+
+        QCOMPARE(media->playState(), int(MediaControl::Playing));
+        QVERIFY(!player->mainForm().ui().P_Keys->isPaused());
+        QTRY_VERIFY(QFile::exists(TevoroApplication::crashLogPath()));
+        QFile log(TevoroApplication::crashLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QLatin1String("MediaControl: scripted failure of pause")));
+        // The next pause goes through.
+        QTest::mouseClick(player->mainForm().ui().P_Keys->components().B_Pause, Qt::LeftButton);
+        QCOMPARE(media->playState(), int(MediaControl::Paused));
+        QVERIFY(player->mainForm().ui().P_Keys->isPaused());
     }
 
     void filmThatCannotBeHeldOpensWhenTheLogoEnds()
@@ -501,8 +536,8 @@ private slots:
         // A good film plays; then a running copy is handed a text file.
         player->HandOver({"TevoroPlayer", QFile::encodeName(media + QStringLiteral("/film.mp4"))});
         QTRY_COMPARE_WITH_TIMEOUT(player->media().openState(), int(MediaControl::MediaOpen), 20000);
-        QTRY_VERIFY(player->positionTimer().isActive());
-        QSlider *bar = player->mainForm().ui().VR_ProgressBar;
+        QTRY_VERIFY(player->transport().positionTimer().isActive());
+        QSlider *bar = player->mainForm().ui().P_Keys->components().VR_ProgressBar;
         QTRY_VERIFY(bar->value() > 0);
 
         QTemporaryDir textFolder;
@@ -516,10 +551,10 @@ private slots:
         QVERIFY(dialogs.at(1).contains(text));
         QCOMPARE(player->media().openState(), 0);
         QCOMPARE(player->media().playState(), int(MediaControl::Stopped));
-        QVERIFY(!player->positionTimer().isActive());
+        QVERIFY(!player->transport().positionTimer().isActive());
         QCOMPARE(bar->value(), 0);
         QVERIFY(!bar->isEnabled());
-        QCOMPARE(player->mainForm().ui().L_Time->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(player->mainForm().ui().P_Keys->components().L_Time->text(), QStringLiteral("00:00:00"));
         QVERIFY(!player->media().isVisible());
     }
 };

@@ -1,5 +1,6 @@
 // The main window's components: names, kinds, places, hints and how they follow a resize.
 
+#include "playback/ui/TransportStrip.h"
 #include "app/ui/MainForm.h"
 #include "widgets/ui/GradientPanel.h"
 
@@ -100,24 +101,24 @@ private slots:
     {
         MainForm form;
         const MainFormUi &ui = form.ui();
-        QCOMPARE(ui.L_Duration->text(), QStringLiteral("00.00.00"));
-        QCOMPARE(ui.L_Time->text(), QStringLiteral("00:00:00"));
-        QCOMPARE(ui.L_TimeDec->text(), QStringLiteral(".0"));
+        QCOMPARE(ui.P_Keys->components().L_Duration->text(), QStringLiteral("00.00.00"));
+        QCOMPARE(ui.P_Keys->components().L_Time->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(ui.P_Keys->components().L_TimeDec->text(), QStringLiteral(".0"));
         QCOMPARE(ui.ChrSet->text(), QStringLiteral("ChrSet"));
         QVERIFY(ui.ChrSet->isHidden());
         QCOMPARE(ui.ChrSet->pos(), QPoint(575, 35));
-        QVERIFY(!ui.VR_ProgressBar->isEnabled());
-        QCOMPARE(ui.VR_ProgressBar->minimum(), 0);
-        QCOMPARE(ui.VR_ProgressBar->maximum(), 1000);
-        QCOMPARE(ui.VR_Volume->minimum(), 0);
-        QCOMPARE(ui.VR_Volume->maximum(), 100);
-        QVERIFY(ui.L_Duration->alignment().testFlag(Qt::AlignRight));
-        QVERIFY(ui.L_Duration->font().bold());
-        QCOMPARE(ui.L_Duration->font().pixelSize(), 11);
-        QCOMPARE(ui.L_Duration->palette().color(QPalette::WindowText), QColor(0x18, 0x49, 0x92));
-        QCOMPARE(ui.L_Time->font().pixelSize(), 13);
-        QCOMPARE(ui.L_Time->palette().color(QPalette::WindowText), QColor(Qt::white));
-        QCOMPARE(ui.L_TimeDec->font().pixelSize(), 11);
+        QVERIFY(!ui.P_Keys->components().VR_ProgressBar->isEnabled());
+        QCOMPARE(ui.P_Keys->components().VR_ProgressBar->minimum(), 0);
+        QCOMPARE(ui.P_Keys->components().VR_ProgressBar->maximum(), 1000);
+        QCOMPARE(ui.P_Keys->components().VR_Volume->minimum(), 0);
+        QCOMPARE(ui.P_Keys->components().VR_Volume->maximum(), 100);
+        QVERIFY(ui.P_Keys->components().L_Duration->alignment().testFlag(Qt::AlignRight));
+        QVERIFY(ui.P_Keys->components().L_Duration->font().bold());
+        QCOMPARE(ui.P_Keys->components().L_Duration->font().pixelSize(), 11);
+        QCOMPARE(ui.P_Keys->components().L_Duration->palette().color(QPalette::WindowText), QColor(0x18, 0x49, 0x92));
+        QCOMPARE(ui.P_Keys->components().L_Time->font().pixelSize(), 13);
+        QCOMPARE(ui.P_Keys->components().L_Time->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(ui.P_Keys->components().L_TimeDec->font().pixelSize(), 11);
         QCOMPARE(ui.P_MediaPlayer->borderWidth(), 1);
         QCOMPARE(ui.P_MediaPlayer->borderColor(), QColor(0x92, 0xB6, 0xED));
         QCOMPARE(ui.P_Subtitles->borderWidth(), 1);

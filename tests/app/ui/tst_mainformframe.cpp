@@ -1,6 +1,7 @@
 // The main window's own behaviour: keys, clicks, full screen, splitter, dragging, gluing, the
 // off-screen guard and the exit.
 
+#include "playback/ui/TransportStrip.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainFormSplitter.h"
 #include "widgets/ui/GradientPanel.h"
@@ -128,7 +129,7 @@ private slots:
         auto *video = new FakeVideo;
         form.setVideoWidget(video);
         video->show();
-        form.ui().VR_Volume->setValue(volume);
+        form.ui().P_Keys->components().VR_Volume->setValue(volume);
         QVERIFY(showAndActivate(form));
         video->setFocus();
         QTRY_VERIFY(video->hasFocus());
@@ -137,7 +138,7 @@ private slots:
         QTest::keyClick(form.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         QCOMPARE(calls, expectedCalls);
-        QCOMPARE(form.ui().VR_Volume->value(), expectedVolume);
+        QCOMPARE(form.ui().P_Keys->components().VR_Volume->value(), expectedVolume);
         QCOMPARE(form.isFullScreenMode(), false);
         // Not consumed: the focused control still has the key (after any modifier keys).
         QVERIFY(!video->keys.isEmpty());

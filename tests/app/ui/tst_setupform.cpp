@@ -3,6 +3,7 @@
 // cancelling and saving a language, the font and colour pickers with their preview, what SAVE
 // and CANCEL store, and ApplySettings with the help-hint switch.
 
+#include "playback/ui/TransportStrip.h"
 #include "core/Settings.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SetupActions.h"
@@ -690,7 +691,7 @@ private slots:
         QCOMPARE(rig.resetCount, 2);
         const auto expected = [&](const QString &hint) { return showHints ? hint : QString(); };
         QCOMPARE(hoverTip(rig.mainForm.ui().B_Open), expected("Open a media file"));
-        QCOMPARE(hoverTip(rig.mainForm.ui().VR_Volume), expected("Volume (Up and Down arrows)"));
+        QCOMPARE(hoverTip(rig.mainForm.ui().P_Keys->components().VR_Volume), expected("Volume (Up and Down arrows)"));
         QCOMPARE(hoverTip(rig.mainForm.ui().Img_Lang), expected("Language"));
         auto *glue = rig.listWindow.findChild<QCheckBox *>("CB_Glue");
         QCOMPARE(hoverTip(glue), expected("Attach / detach the subtitles window"));

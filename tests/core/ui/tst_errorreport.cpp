@@ -1,5 +1,5 @@
 #include "core/ui/TevoroApplication.h"
-#include "playback/MediaControl.h"
+#include <stdexcept>
 
 #include <QFile>
 #include <QPushButton>
@@ -29,7 +29,7 @@ private slots:
         int clicks = 0;
         QObject::connect(&button, &QPushButton::clicked, [&] {
             ++clicks;
-            throw MediaControlError("the media control refused to play");
+            throw std::runtime_error("the media control refused to play");
         });
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));

@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(property(caller, QStringLiteral("Volume")).toDouble(), 0.4);
     }
 
-    // A media control that fails, or a player whose slot fails: the bus still gets its answer,
+    // A media control that refuses a command, or a player whose slot fails: the bus still gets its answer,
     // and the failure of a request goes to the program's error report.
     void failuresStayInside()
     {
@@ -217,12 +217,13 @@ private slots:
         service.setEngineRunning(true);
         QDBusConnection caller = busConnection(QStringLiteral("caller"));
 
-        for (const char *name : { "playState", "duration", "currentPosition" })
-            media.failOn(QLatin1String(name));
-        QCOMPARE(property(caller, QStringLiteral("PlaybackStatus")).toString(),
-            QStringLiteral("Stopped"));
-        QCOMPARE(property(caller, QStringLiteral("CanSeek")).toBool(), false);
-        QCOMPARE(property(caller, QStringLiteral("Position")).toLongLong(), 0);
+        // A seek the control refuses still gets its reply, and the bus hears of no jump.
+        media.failOn(QStringLiteral("setCurrentPosition"));
+        QSignalSpy refused(&media, &MediaControl::errorOccurred);
+        QCOMPARE(call(caller, PlayerInterface, QStringLiteral("Seek"), {QVariant::fromValue(qlonglong(5000000))}).type(),
+            QDBusMessage::ReplyMessage);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(media.currentPosition(), 0.0);
         media.clearFailures();
 
         connect(&service, &MprisService::stopRequested, &service,

@@ -138,7 +138,7 @@ private slots:
         player.mp.clearLog();
         QStringList mediaDuringAbout;
         bool timersStoppedDuringAbout = false;
-        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+        InfoAction info(player.mp, player.timerSubs,
                         player.timerPosition, &player.logo);
         info.setIdentificationMs(10);
         // Seen before the recording connection, in the order of connection.
@@ -191,7 +191,7 @@ private slots:
             connect(timer, &QTimer::timeout, timer,
                     [&fired, timer] { fired.append(timer->objectName()); });
         }
-        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+        InfoAction info(player.mp, player.timerSubs,
                         player.timerPosition, &player.logo);
         info.setIdentificationMs(10);
         player.wire(info);
@@ -208,7 +208,7 @@ private slots:
         int ticks = 0;
         for (QTimer *timer : {&player.timerSubs, &player.timerPosition})
             connect(timer, &QTimer::timeout, timer, [&ticks] { ++ticks; });
-        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+        InfoAction info(player.mp, player.timerSubs,
                         player.timerPosition, &player.logo);
         player.wire(info);
         bool loopRanDuringWait = false;
@@ -231,7 +231,7 @@ private slots:
     {
         Player player(true);
         player.mp.scriptOpenFilm(60.0, MediaControl::Playing);
-        InfoAction info(player.mp, player.playerAvailable, player.timerSubs,
+        InfoAction info(player.mp, player.timerSubs,
                         player.timerPosition, &player.logo);
         info.setIdentificationMs(10);
         player.wire(info);

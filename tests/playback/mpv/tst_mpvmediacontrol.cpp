@@ -77,9 +77,9 @@ private slots:
     void laterOpeningReplacesEarlier_data();
     void laterOpeningReplacesEarlier();
     void closeUnloads();
-    void failingCallsThrow();
-    void engineThatDidNotStartThrowsEverywhere();
-    void throwsUntilStartedThenWorks();
+    void failingCallsAreRefused();
+    void engineThatDidNotStartRefusesEverything();
+    void refusesUntilStartedThenWorks();
 
 private:
     // Opens the film and waits until it plays.
@@ -386,51 +386,67 @@ void TestMpvMediaControl::closeUnloads()
     openFilm(*control);
 }
 
-void TestMpvMediaControl::failingCallsThrow()
+void TestMpvMediaControl::failingCallsAreRefused()
 {
     auto control = makeControl();
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control->setURL(QString()));
+    QSignalSpy errors(control.get(), &MediaControl::errorOccurred);
+    const MediaResult noFile = control->setURL(QString());
+    QVERIFY(!noFile.ok);
+    QCOMPARE(noFile.reason, QStringLiteral("No file to open was given."));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), noFile.reason);
     openFilm(*control);
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control->setCurrentPosition(std::nan("")));
+    const MediaResult nowhere = control->setCurrentPosition(std::nan(""));
+    QVERIFY(!nowhere.ok);
+    QCOMPARE(errors.size(), 2);
     QCOMPARE(control->openState(), MediaControl::MediaOpen);
+    // The film goes on taking commands.
+    QVERIFY(control->setCurrentPosition(0.5).ok);
+    QVERIFY(control->pause().ok);
+    QCOMPARE(errors.size(), 2);
 }
 
-void TestMpvMediaControl::engineThatDidNotStartThrowsEverywhere()
+void TestMpvMediaControl::engineThatDidNotStartRefusesEverything()
 {
     auto control = makeControl({{"no-such-option", "1"}});
-    // The player asks whether the engine is there, and any call fails.
+    // The start-up check of the main window asks for the engine: it must say no.
     QVERIFY(!control->isAvailable());
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control->openState());
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control->setURL(media("film.mp4")));
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control->play());
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control->currentPosition());
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control->setVolume(10));
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control->close());
+    QSignalSpy errors(control.get(), &MediaControl::errorOccurred);
+    QCOMPARE(control->openState(), MpvMediaControl::OpenUndefined);
+    QCOMPARE(control->currentPosition(), 0.0);
+    const QList<MediaResult> results{control->setURL(media("film.mp4")), control->play(), control->setVolume(10),
+                                     control->close()};
+    for (const MediaResult &result : results) {
+        QVERIFY(!result.ok);
+        QVERIFY(!result.reason.isEmpty());
+    }
+    QCOMPARE(errors.size(), results.size());
+    QCOMPARE(control->openState(), MpvMediaControl::OpenUndefined);
 }
 
-void TestMpvMediaControl::throwsUntilStartedThenWorks()
+void TestMpvMediaControl::refusesUntilStartedThenWorks()
 {
     // Construction touches neither libmpv nor the display: even a windowed control can be made
     // here, without a QGuiApplication, and has no picture yet.
     MpvMediaControl windowed;
     QCOMPARE(windowed.videoWidget(), nullptr);
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, windowed.openState());
+    QVERIFY(!windowed.isAvailable());
 
     MpvMediaControl::Options options;
     options.mode = MpvMediaControl::Mode::Headless;
     MpvMediaControl control(options);
     QVERIFY(!control.isStarted());
     QVERIFY(!control.isAvailable());
-    try {
-        (void)control.openState();
-        QFAIL("openState() before start() did not throw");
-    } catch (const MediaControlError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("The media engine has not started."));
-    }
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control.setURL(media("film.mp4")));
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control.play());
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control.setVolume(10));
-    QVERIFY_THROWS_EXCEPTION(MediaControlError, control.close());
+    QCOMPARE(control.openState(), MpvMediaControl::OpenUndefined);
+    QSignalSpy errors(&control, &MediaControl::errorOccurred);
+    const MediaResult early = control.setURL(media("film.mp4"));
+    QVERIFY(!early.ok);
+    QCOMPARE(early.reason, QStringLiteral("The media engine has not started."));
+    QVERIFY(!control.play().ok);
+    QVERIFY(!control.setVolume(10).ok);
+    QVERIFY(!control.close().ok);
+    QCOMPARE(errors.size(), 4);
+    QCOMPARE(errors.at(0).at(0).toString(), early.reason);
 
     control.start();
     QVERIFY(control.isStarted());

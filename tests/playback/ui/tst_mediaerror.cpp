@@ -67,7 +67,7 @@ private slots:
         rig.controller.TimerPositionTimer();
         rig.MP.emitPlayState(MediaControl::Paused);
         QCOMPARE(rig.bar()->value(), 423);
-        QVERIFY(rig.timerPosition.isActive());
+        QVERIFY(rig.timerPosition().isActive());
         rig.MP.setVisible(true);
         rig.MP.clearLog();
 
@@ -77,12 +77,12 @@ private slots:
             QStringLiteral("/films/Bad <one>.mp4"), QStringLiteral("unrecognized file format"));
 
         // At once: the stopped window without a film.
-        QVERIFY(!rig.timerPosition.isActive());
+        QVERIFY(!rig.timerPosition().isActive());
         QCOMPARE(rig.bar()->value(), 0);
         QVERIFY(!rig.bar()->isEnabled());
-        QCOMPARE(rig.form.ui().L_Time->text(), QStringLiteral("00:00:00"));
-        QCOMPARE(rig.form.ui().L_TimeDec->text(), QStringLiteral(".0"));
-        QCOMPARE(rig.form.ui().L_Duration->text(), QStringLiteral("00.00.00"));
+        QCOMPARE(rig.form.ui().P_Keys->components().L_Time->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(rig.form.ui().P_Keys->components().L_TimeDec->text(), QStringLiteral(".0"));
+        QCOMPARE(rig.form.ui().P_Keys->components().L_Duration->text(), QStringLiteral("00.00.00"));
         QCOMPARE(rig.MP.log(), QStringList { QStringLiteral("setVisible false") });
         QCOMPARE(rig.state.CurrentPosition, 0.0);
         // The dialog waits for the event loop, out of the control's own event handling.

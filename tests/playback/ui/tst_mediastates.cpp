@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -69,14 +70,18 @@ private slots:
         rig.MP.scriptOpenFilm(durationSeconds);
         rig.MP.emitOpenState(MediaControl::MediaOpen);
 
-        QCOMPARE(rig.form.ui().L_Duration->text(), label);
+        QCOMPARE(rig.form.ui().P_Keys->components().L_Duration->text(), label);
         QCOMPARE(bar->value(), 0);
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), maximum);
         QCOMPARE(bar->isEnabled(), enabled);
-        QVERIFY(!rig.flags.UpdatingBar);
         QVERIFY(rig.seeks().isEmpty());
-        QVERIFY(rig.timerPosition.isActive());
+        QVERIFY(rig.timerPosition().isActive());
+        // The user's own moves of the bar seek again.
+        if (enabled) {
+            bar->setValue(5);
+            QCOMPARE(rig.seeks(), QStringList{"setCurrentPosition 0.5"});
+        }
     }
 
     void otherOpenStatesDoNothing_data()
@@ -92,10 +97,10 @@ private slots:
         TransportRig rig;
         rig.MP.scriptOpenFilm(60.0);
         rig.MP.emitOpenState(openState);
-        QCOMPARE(rig.form.ui().L_Duration->text(), QStringLiteral("00.00.00"));
+        QCOMPARE(rig.form.ui().P_Keys->components().L_Duration->text(), QStringLiteral("00.00.00"));
         QCOMPARE(rig.bar()->maximum(), 1000);
         QVERIFY(!rig.bar()->isEnabled());
-        QVERIFY(!rig.timerPosition.isActive());
+        QVERIFY(!rig.timerPosition().isActive());
         QVERIFY(rig.MP.log().isEmpty());
     }
 
@@ -118,7 +123,7 @@ private slots:
         QFETCH(QList<int>, sent);
         TransportRig rig;
         // The bar first: its moves store the volume.
-        rig.form.ui().VR_Volume->setValue(barBefore);
+        rig.form.ui().P_Keys->components().VR_Volume->setValue(barBefore);
         rig.settings.Volume = storedVolume;
 
         for (int opening = 1; opening <= 2; ++opening) {
@@ -128,7 +133,7 @@ private slots:
             QCOMPARE(volumesSent(rig.MP), sent);
             QCOMPARE(rig.MP.volume(), storedVolume);
             QCOMPARE(rig.settings.Volume, storedVolume);
-            QCOMPARE(rig.form.ui().VR_Volume->value(), storedVolume);
+            QCOMPARE(rig.form.ui().P_Keys->components().VR_Volume->value(), storedVolume);
         }
     }
 
@@ -149,68 +154,53 @@ private slots:
         TransportRig rig;
         rig.setPlayerAvailable(player);
         rig.MP.setOpenStateValue(openState);
-        rig.form.ui().VR_Volume->setValue(50);
+        rig.form.ui().P_Keys->components().VR_Volume->setValue(50);
         rig.MP.clearLog();
 
         // The volume keys move the bar like a drag does; the stored volume follows the bar
         // also without a film, so that the next film starts at what the bar shows.
         rig.form.FormKeyDown(Qt::Key_Up);
-        const int up = rig.form.ui().VR_Volume->value();
+        const int up = rig.form.ui().P_Keys->components().VR_Volume->value();
         QVERIFY(up > 50);
         QCOMPARE(rig.settings.Volume, up);
         rig.form.FormKeyDown(Qt::Key_Down);
-        const int between = rig.form.ui().VR_Volume->value();
+        const int between = rig.form.ui().P_Keys->components().VR_Volume->value();
         rig.form.FormKeyDown(Qt::Key_Down);
-        const int down = rig.form.ui().VR_Volume->value();
+        const int down = rig.form.ui().P_Keys->components().VR_Volume->value();
         QVERIFY(down < between && between < up);
         QCOMPARE(rig.settings.Volume, down);
 
         QCOMPARE(volumesSent(rig.MP), passedOn ? (QList<int>{up, between, down}) : QList<int>{});
     }
 
-    // A control that refuses the volume at the opening ends the set-up with the error, without
-    // costing the user the saved volume.
+    // A control that refuses the volume at the opening reports it; the film still shows on the
+    // strip and the position follows it, and the user keeps the saved volume.
+    void refusedVolumeKeepsTheStoredOne_data()
+    {
+        QTest::addColumn<int>("barBefore");
+        QTest::newRow("bar moves to the stored volume") << 50;
+        QTest::newRow("bar shows it already") << 33;
+    }
     void refusedVolumeKeepsTheStoredOne()
     {
+        QFETCH(int, barBefore);
         TransportRig rig;
-        rig.form.ui().VR_Volume->setValue(50);
+        rig.parts().VR_Volume->setValue(barBefore);
         rig.settings.Volume = 33;
         rig.MP.scriptOpenFilm(60.0);
         rig.MP.failOn(QStringLiteral("setVolume"), 1);
+        QSignalSpy refusals(&rig.MP, &MediaControl::errorOccurred);
 
-        QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.MP.emitOpenState(MediaControl::MediaOpen));
+        rig.MP.emitOpenState(MediaControl::MediaOpen);
 
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(volumesSent(rig.MP), QList<int>{33});
         QCOMPARE(rig.settings.Volume, 33);
-        QVERIFY(!rig.flags.UpdatingBar);
-        QVERIFY(!rig.timerPosition.isActive());
-        // The bar was set up before the volume.
         QCOMPARE(rig.bar()->maximum(), 600);
-    }
-
-    void failureEndsTheSetUpAtItsStep_data()
-    {
-        QTest::addColumn<QString>("failingCall");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<int>("maximum");
-        QTest::newRow("duration text") << "durationString" << "00.00.00" << 1000;
-        QTest::newRow("duration") << "duration" << "00.01:00" << 1000;
-    }
-    void failureEndsTheSetUpAtItsStep()
-    {
-        QFETCH(QString, failingCall);
-        QFETCH(QString, label);
-        QFETCH(int, maximum);
-        TransportRig rig;
-        rig.MP.scriptOpenFilm(60.0);
-        rig.MP.failOn(failingCall);
-
-        QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.MP.emitOpenState(MediaControl::MediaOpen));
-
-        QCOMPARE(rig.form.ui().L_Duration->text(), label);
-        QCOMPARE(rig.bar()->maximum(), maximum);
-        QVERIFY(!rig.flags.UpdatingBar);
-        QVERIFY(volumesSent(rig.MP).isEmpty());
-        QVERIFY(!rig.timerPosition.isActive());
+        QVERIFY(rig.timerPosition().isActive());
+        rig.MP.setPositionValue(12.0);
+        rig.controller.TimerPositionTimer();
+        QCOMPARE(rig.bar()->value(), 120);
     }
 
     // The transport strip: red while paused, back to normal in every other state but the end.
@@ -242,9 +232,9 @@ private slots:
     {
         TransportRig rig;
         rig.openFilm(60.0);
-        QTest::mouseClick(rig.form.ui().B_Pause, Qt::LeftButton);
+        QTest::mouseClick(rig.form.ui().P_Keys->components().B_Pause, Qt::LeftButton);
         QCOMPARE(rig.form.ui().P_Keys->color(), QColor(255, 0, 0));
-        QTest::mouseClick(rig.form.ui().B_Play, Qt::LeftButton);
+        QTest::mouseClick(rig.form.ui().P_Keys->components().B_Play, Qt::LeftButton);
         QCOMPARE(rig.form.ui().P_Keys->color(), Normal);
     }
 
@@ -329,36 +319,35 @@ private slots:
         } else {
             QCOMPARE(seen.size(), finalHeightPx == heightPx ? 0 : 1);
         }
-        QCOMPARE(rig.timerLogo.interval(), MediaStateHandler::LogoIntervalMs);
+        QCOMPARE(rig.controller.mediaStates().logoInterval(), MediaStateHandler::LogoIntervalMs);
+        QCOMPARE(rig.logoEnds, 1);
         QVERIFY(rig.form.ui().I_Logo->isHidden());
     }
 
-    void logoEndClearsThePaneAndOpensAWaitingFile_data()
+    void logoEndClearsThePane_data()
     {
         QTest::addColumn<bool>("player");
-        QTest::addColumn<QString>("pendingFile");
         QTest::addColumn<bool>("errorLines");
-        QTest::addColumn<int>("openClicks");
-        QTest::newRow("player, nothing waits") << true << "" << false << 0;
-        QTest::newRow("player, a file waits") << true << "/films/a.mkv" << false << 1;
-        QTest::newRow("no player") << false << "" << true << 0;
+        QTest::newRow("player") << true << false;
+        QTest::newRow("no player") << false << true;
     }
-    void logoEndClearsThePaneAndOpensAWaitingFile()
+    void logoEndClearsThePane()
     {
         QFETCH(bool, player);
-        QFETCH(QString, pendingFile);
         QFETCH(bool, errorLines);
-        QFETCH(int, openClicks);
         TransportRig rig;
         rig.setPlayerAvailable(player);
-        rig.pendingOpenFile = pendingFile;
         rig.sync.setLogoLines();
-        rig.timerLogo.start(1000);
+        MediaStateHandler &states = rig.controller.mediaStates();
+        states.startLogo(30);
+        QVERIFY(states.isLogoRunning());
+        QCOMPARE(states.logoInterval(), 30);
 
-        rig.controller.mediaStates().TimerLogoTimer();
-
-        QVERIFY(!rig.timerLogo.isActive());
-        QCOMPARE(rig.openClicks, openClicks);
+        // The logo's own timer ends it, once.
+        QTRY_COMPARE(rig.logoEnds, 1);
+        QVERIFY(!states.isLogoRunning());
+        QTest::qWait(100);
+        QCOMPARE(rig.logoEnds, 1);
         QCOMPARE(rig.state.PaneLine1.contains(QLatin1String("Error:")), errorLines);
         QCOMPARE(rig.state.PaneLine2.contains(QLatin1String("missing or invalid")), errorLines);
         if (!errorLines)

@@ -60,12 +60,12 @@ public:
             rig.MP.emitPlayState(MediaControl::Stopped);
             rig.controller.TimerPositionTimer();
         } else if (verb == QLatin1String("play")) {
-            QTest::mouseClick(ui.B_Play, Qt::LeftButton);
+            QTest::mouseClick(ui.P_Keys->components().B_Play, Qt::LeftButton);
             if (rig.MP.currentPosition() >= FilmSeconds)
                 rig.MP.setPositionValue(0.0); // playing an ended film starts it again
             rig.controller.TimerPositionTimer();
         } else if (verb == QLatin1String("stop")) {
-            QTest::mouseClick(ui.B_Stop, Qt::LeftButton);
+            QTest::mouseClick(ui.P_Keys->components().B_Stop, Qt::LeftButton);
             rig.controller.TimerPositionTimer();
         } else if (verb == QLatin1String("bar")) {
             rig.bar()->setValue(int(value * 10));

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,21 +22,21 @@ void runOperation(TransportRig &rig, const QString &operation)
 {
     const MainFormUi &ui = rig.form.ui();
     if (operation == QLatin1String("play"))
-        QTest::mouseClick(ui.B_Play, Qt::LeftButton);
+        QTest::mouseClick(ui.P_Keys->components().B_Play, Qt::LeftButton);
     else if (operation == QLatin1String("pause"))
-        QTest::mouseClick(ui.B_Pause, Qt::LeftButton);
+        QTest::mouseClick(ui.P_Keys->components().B_Pause, Qt::LeftButton);
     else if (operation == QLatin1String("stop"))
-        QTest::mouseClick(ui.B_Stop, Qt::LeftButton);
+        QTest::mouseClick(ui.P_Keys->components().B_Stop, Qt::LeftButton);
     else if (operation == QLatin1String("click picture"))
         rig.MP.emitClick();
     else if (operation == QLatin1String("space"))
         rig.form.FormKeyDown(Qt::Key_Space);
     else if (operation == QLatin1String("REW"))
-        QTest::mouseClick(ui.B_PreviousF, Qt::LeftButton);
+        QTest::mouseClick(ui.P_Keys->components().B_PreviousF, Qt::LeftButton);
     else if (operation == QLatin1String("FF"))
-        QTest::mouseClick(ui.B_NextF, Qt::LeftButton);
+        QTest::mouseClick(ui.P_Keys->components().B_NextF, Qt::LeftButton);
     else if (operation == QLatin1String("bar"))
-        ui.VR_ProgressBar->setValue(ui.VR_ProgressBar->value() + 100);
+        ui.P_Keys->components().VR_ProgressBar->setValue(ui.P_Keys->components().VR_ProgressBar->value() + 100);
     else
         QFAIL(qPrintable(QStringLiteral("unknown operation ") + operation));
 }
@@ -81,23 +82,24 @@ private slots:
         rig.controller.TimerPositionTimer();
 
         QCOMPARE(rig.state.CurrentPosition, positionSeconds);
-        QCOMPARE(rig.form.ui().L_Time->text(), time);
-        QCOMPARE(rig.form.ui().L_TimeDec->text(), tenths);
+        QCOMPARE(rig.form.ui().P_Keys->components().L_Time->text(), time);
+        QCOMPARE(rig.form.ui().P_Keys->components().L_TimeDec->text(), tenths);
         QCOMPARE(rig.bar()->value(), barTenths);
-        // The program's own move of the bar is no seek.
+        // The program's own move of the bar is no seek; the user's next move is one.
         QVERIFY(rig.seeks().isEmpty());
-        QVERIFY(!rig.flags.UpdatingBar);
+        rig.bar()->setValue(barTenths - 5);
+        QCOMPARE(rig.seeks().size(), 1);
     }
 
     void positionTimerRunsOnceAFilmIsOpen()
     {
         TransportRig rig;
-        QVERIFY(!rig.timerPosition.isActive());
-        QCOMPARE(rig.timerPosition.interval(), 100);
+        QVERIFY(!rig.timerPosition().isActive());
+        QCOMPARE(rig.timerPosition().interval(), 100);
         rig.openFilm(60.0);
         rig.MP.setPositionValue(12.3);
-        QTRY_COMPARE(rig.form.ui().L_Time->text(), QStringLiteral("00:00:12"));
-        QCOMPARE(rig.form.ui().L_TimeDec->text(), QStringLiteral(".3"));
+        QTRY_COMPARE(rig.form.ui().P_Keys->components().L_Time->text(), QStringLiteral("00:00:12"));
+        QCOMPARE(rig.form.ui().P_Keys->components().L_TimeDec->text(), QStringLiteral(".3"));
         QCOMPARE(rig.bar()->value(), 123);
     }
 
@@ -119,7 +121,7 @@ private slots:
 
         rig.controller.TimerPositionTimer();
 
-        QCOMPARE(rig.form.ui().L_TimeDec->text(), QStringLiteral(".7"));
+        QCOMPARE(rig.form.ui().P_Keys->components().L_TimeDec->text(), QStringLiteral(".7"));
         QCOMPARE(rig.bar()->value(), 0);
     }
 
@@ -234,7 +236,7 @@ private slots:
         rig.state.PaneLine1 = QStringLiteral("C");
         QCOMPARE(rig.state.CurrentSubIndex, 2);
 
-        QTest::mouseClick(rig.form.ui().B_Stop, Qt::LeftButton);
+        QTest::mouseClick(rig.form.ui().P_Keys->components().B_Stop, Qt::LeftButton);
 
         QCOMPARE(rig.MP.playState(), int(MediaControl::Stopped));
         QCOMPARE(rig.MP.currentPosition(), 0.0);
@@ -277,7 +279,7 @@ private slots:
         rig.MP.setScanSupport(false, false);
         rig.openFilm(60.0, playState);
         rig.MP.setPositionValue(startSeconds);
-        QToolButton *button = forward ? rig.form.ui().B_NextF : rig.form.ui().B_PreviousF;
+        QToolButton *button = forward ? rig.form.ui().P_Keys->components().B_NextF : rig.form.ui().P_Keys->components().B_PreviousF;
         bool &manual = forward ? rig.flags.ManualForward : rig.flags.ManualRewind;
 
         QTest::mousePress(button, Qt::MouseButton(mouseButton));
@@ -334,7 +336,7 @@ private slots:
         TransportRig rig;
         rig.MP.setScanSupport(true, true);
         rig.openFilm(60.0, playState);
-        QToolButton *button = forward ? rig.form.ui().B_NextF : rig.form.ui().B_PreviousF;
+        QToolButton *button = forward ? rig.form.ui().P_Keys->components().B_NextF : rig.form.ui().P_Keys->components().B_PreviousF;
 
         QTest::mousePress(button, Qt::LeftButton);
         QCOMPARE(rig.MP.playState(), forward ? int(MediaControl::ScanForward) : int(MediaControl::ScanReverse));
@@ -350,13 +352,13 @@ private slots:
     {
         TransportRig rig;
         rig.openFilm(60.0, MediaControl::Paused);
-        QTest::mousePress(rig.form.ui().B_NextF, Qt::LeftButton);
+        QTest::mousePress(rig.form.ui().P_Keys->components().B_NextF, Qt::LeftButton);
         QCOMPARE(rig.MP.playState(), int(MediaControl::ScanForward));
 
         rig.MP.emitClick();
         QCOMPARE(rig.MP.playState(), int(MediaControl::Playing));
         // No longer scanning: the release leaves the film playing.
-        QTest::mouseRelease(rig.form.ui().B_NextF, Qt::LeftButton);
+        QTest::mouseRelease(rig.form.ui().P_Keys->components().B_NextF, Qt::LeftButton);
 
         QCOMPARE(rig.MP.log(), (QStringList{QStringLiteral("fastForward"), QStringLiteral("play")}));
     }
@@ -470,15 +472,10 @@ private slots:
         QCOMPARE(rig.MP.log(), (QStringList{QStringLiteral("play"), QStringLiteral("setStretchToFit true")}));
     }
 
-    void positionTickSwallowsControlFailures_data()
+    // A loop restart that the control refuses is reported once and not tried at every tick;
+    // the labels and the bar go on following the film.
+    void refusedRestartIsNotRetried()
     {
-        QTest::addColumn<QString>("failingCall");
-        for (const char *call : {"openState", "currentPosition", "currentPositionString", "playState", "play"})
-            QTest::newRow(call) << call;
-    }
-    void positionTickSwallowsControlFailures()
-    {
-        QFETCH(QString, failingCall);
         TransportRig rig;
         rig.openFilm(60.0);
         rig.MP.setPositionValue(7.3);
@@ -488,87 +485,92 @@ private slots:
         rig.MP.emitPlayState(MediaControl::Stopped);
         rig.MP.setPositionValue(21.5);
         rig.MP.clearLog();
+        QSignalSpy refusals(&rig.MP, &MediaControl::errorOccurred);
 
-        rig.MP.failOn(failingCall);
+        rig.MP.failOn(QStringLiteral("play"));
+        rig.controller.TimerPositionTimer();
         rig.controller.TimerPositionTimer();
 
-        const bool failsBeforeTheBar = failingCall != QLatin1String("playState") && failingCall != QLatin1String("play");
-        QCOMPARE(rig.form.ui().L_Time->text(),
-                 failsBeforeTheBar ? QStringLiteral("00:00:07") : QStringLiteral("00:00:21"));
-        QCOMPARE(rig.bar()->value(), failsBeforeTheBar ? 73 : 215);
-        QVERIFY(!rig.flags.UpdatingBar);
-        // The restart was taken when play failed; it is not tried again at every tick.
-        QCOMPARE(rig.flags.RestartPending, failingCall != QLatin1String("play"));
-        QCOMPARE(rig.MP.log(), failingCall == QLatin1String("play") ? QStringList{QStringLiteral("play")}
-                                                                    : QStringList());
+        QCOMPARE(rig.parts().L_Time->text(), QStringLiteral("00:00:21"));
+        QCOMPARE(rig.bar()->value(), 215);
+        QVERIFY(!rig.flags.RestartPending);
+        QCOMPARE(rig.MP.log(), QStringList{QStringLiteral("play")});
+        QCOMPARE(refusals.size(), 1);
     }
 
-    // Outside the position timer a failing call ends the handler with the error; the flags it
-    // had changed keep their new values.
-    void handlersPassControlFailuresOn_data()
+    // A command the control refuses ends the handler there (what follows it is not sent); the
+    // flags it had changed keep their new values.
+    void refusedCommandEndsTheHandler_data()
     {
         QTest::addColumn<QString>("handler");
         QTest::addColumn<QString>("failingCall");
+        QTest::addColumn<QStringList>("calls");
         QTest::addColumn<bool>("barDragging");
         QTest::addColumn<bool>("wasPlaying");
         QTest::addColumn<bool>("manualRewind");
-        QTest::newRow("play") << "B_PlayClick" << "play" << false << false << false;
-        QTest::newRow("pause") << "B_PauseClick" << "pause" << false << false << false;
-        QTest::newRow("stop") << "B_StopClick" << "stop" << false << false << false;
-        QTest::newRow("click on the picture") << "MPClick" << "pause" << false << false << false;
-        QTest::newRow("REW press") << "B_PreviousFMouseDown" << "fastReverse" << false << true << false;
-        QTest::newRow("REW release") << "B_PreviousFMouseUp" << "playState" << false << false << false;
-        QTest::newRow("REW release, open state") << "B_PreviousFMouseUp" << "openState" << false << false << false;
-        QTest::newRow("bar press") << "VR_ProgressBarMouseDown" << "pause" << true << true << false;
-        QTest::newRow("bar move") << "VR_ProgressBarChange" << "setCurrentPosition" << false << false << false;
-        QTest::newRow("volume") << "VR_VolumeChange" << "setVolume" << false << false << false;
-        QTest::newRow("manual step") << "manualScanStep" << "currentPosition" << false << false << true;
+        QTest::newRow("play") << "B_PlayClick" << "play" << QStringList{"play"} << false << false << false;
+        QTest::newRow("pause") << "B_PauseClick" << "pause" << QStringList{"pause"} << false << false << false;
+        QTest::newRow("stop, seek to the start")
+            << "B_StopClick" << "setCurrentPosition" << QStringList{"setCurrentPosition 0"} << false << false << false;
+        QTest::newRow("stop") << "B_StopClick" << "stop" << QStringList{"setCurrentPosition 0", "stop"} << false
+                              << false << false;
+        QTest::newRow("click on the picture") << "MPClick" << "pause" << QStringList{"pause"} << false << false << false;
+        QTest::newRow("REW press") << "B_PreviousFMouseDown" << "fastReverse" << QStringList{"fastReverse"} << false
+                                   << true << false;
+        QTest::newRow("bar press") << "VR_ProgressBarMouseDown" << "pause" << QStringList{"pause"} << true << true
+                                   << false;
+        QTest::newRow("bar move") << "VR_ProgressBarChange" << "setCurrentPosition"
+                                  << QStringList{"setCurrentPosition 12.5"} << false << false << false;
+        QTest::newRow("volume") << "VR_VolumeChange" << "setVolume" << QStringList{"setVolume 40"} << false << false
+                                << false;
+        QTest::newRow("manual step") << "manualScanStep" << "setCurrentPosition" << QStringList{"setCurrentPosition -0.5"}
+                                     << false << false << true;
     }
-    void handlersPassControlFailuresOn()
+    void refusedCommandEndsTheHandler()
     {
         QFETCH(QString, handler);
         QFETCH(QString, failingCall);
+        QFETCH(QStringList, calls);
         QFETCH(bool, barDragging);
         QFETCH(bool, wasPlaying);
         QFETCH(bool, manualRewind);
         TransportRig rig;
         rig.openFilm(60.0, handler == QLatin1String("B_PlayClick") ? MediaControl::Paused : MediaControl::Playing);
-        // Raised as while REW is held: the step keeps it, the release lowers it before it fails.
-        rig.flags.ManualRewind =
-            handler == QLatin1String("manualScanStep") || handler == QLatin1String("B_PreviousFMouseUp");
+        // Raised as while REW is held: the step keeps it.
+        rig.flags.ManualRewind = handler == QLatin1String("manualScanStep");
         rig.MP.failOn(failingCall);
         rig.MP.clearLog();
+        QSignalSpy refusals(&rig.MP, &MediaControl::errorOccurred);
+        QSignalSpy videoRects(&rig.controller, &TransportController::videoRectUpdateRequested);
 
-        const QByteArray method = handler.toLatin1();
-        bool caught = false;
-        try {
-            QMetaObject::invokeMethod(&rig.controller, method.constData(), Qt::DirectConnection);
-        } catch (const MediaControlError &) {
-            caught = true;
-        }
-        QVERIFY(caught);
+        TransportController &c = rig.controller;
+        if (handler == QLatin1String("VR_ProgressBarChange"))
+            c.VR_ProgressBarChange(12.5);
+        else if (handler == QLatin1String("VR_VolumeChange"))
+            c.VR_VolumeChange(40);
+        else
+            QVERIFY(QMetaObject::invokeMethod(&c, handler.toLatin1().constData(), Qt::DirectConnection));
+
+        QCOMPARE(rig.MP.log(), calls);
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(videoRects.size(), 0);
         QCOMPARE(rig.flags.BarDragging, barDragging);
         QCOMPARE(rig.flags.WasPlaying, wasPlaying);
         QCOMPARE(rig.flags.ManualRewind, manualRewind);
     }
 
     // A release that fails still ends the drag: the position timer must get the bar back.
-    void barReleaseEndsTheDragAlsoOnFailure_data()
-    {
-        QTest::addColumn<QString>("failingCall");
-        QTest::newRow("play fails") << "play";
-        QTest::newRow("open state fails") << "openState";
-    }
     void barReleaseEndsTheDragAlsoOnFailure()
     {
-        QFETCH(QString, failingCall);
         TransportRig rig;
         rig.openFilm(60.0);
         rig.controller.VR_ProgressBarMouseDown();
-        rig.MP.failOn(failingCall, 1);
+        rig.MP.failOn(QStringLiteral("play"), 1);
+        QSignalSpy refusals(&rig.MP, &MediaControl::errorOccurred);
 
-        QVERIFY_THROWS_EXCEPTION(MediaControlError, rig.controller.VR_ProgressBarMouseUp());
+        rig.controller.VR_ProgressBarMouseUp();
 
+        QCOMPARE(refusals.size(), 1);
         QVERIFY(!rig.flags.BarDragging);
         rig.MP.setPositionValue(30.0);
         rig.controller.TimerPositionTimer();
