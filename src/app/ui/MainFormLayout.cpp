@@ -51,22 +51,6 @@ int anchoredStart(int designStart, int designLength, int designParentLength, int
     return qRound(double(designCentre) * parentLength / designParentLength) - designLength / 2;
 }
 
-QToolButton *makeButton(QWidget *parent, const char *name, Pictures::Glyph glyph, const QString &hint,
-                        const QRect &place, int glyphPx)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(Pictures::buttonIcon(glyph));
-    button->setIconSize(QSize(glyphPx, glyphPx));
-    button->setAutoRaise(true);
-    button->setToolTip(hint);
-    button->setCursor(Qt::PointingHandCursor);
-    // Picture buttons take no focus, so Space and Enter reach the key map alone.
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(place);
-    return button;
-}
-
 } // namespace
 
 void MainForm::createComponents()
@@ -152,7 +136,7 @@ void MainForm::createCommandPanel()
         {&m_ui.B_Exit, "B_Exit", G::Exit, "Exit", {133, 21, 18, 16}},
     };
     for (const auto &b : buttons) {
-        *b.button = makeButton(panel, b.name, b.glyph, QString::fromLatin1(b.hint), b.place, 13);
+        *b.button = Pictures::pictureButton(panel, b.name, b.glyph, QString::fromLatin1(b.hint), b.place, 13);
         anchor(*b.button, b.place, DesignCommandPanel, fixed);
     }
 

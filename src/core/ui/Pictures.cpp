@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 #include <QtMath>
 
 #include <algorithm>
@@ -336,4 +337,20 @@ QPixmap Pictures::canvas(const QSize &size)
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     return pixmap;
+}
+
+QToolButton *Pictures::pictureButton(QWidget *parent, const char *name, Glyph glyph, const QString &hint,
+                                     const QRect &place, int glyphPx)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(buttonIcon(glyph));
+    button->setIconSize(QSize(glyphPx, glyphPx));
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setCursor(Qt::PointingHandCursor);
+    // Picture buttons take no focus, so Space and Enter reach the key map alone.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(place);
+    return button;
 }

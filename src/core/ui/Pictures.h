@@ -10,6 +10,8 @@
 // and the flag shown until a language brings its own. MainForm asks for them while it builds
 // its components; the logo is also meant for the about window. GUI thread only (they paint on
 // pixmaps).
+class QToolButton;
+
 class Pictures
 {
 public:
@@ -36,6 +38,10 @@ public:
     // A button glyph in the given colour, drawn afresh at whatever size and scale the button
     // asks for; the disabled look is the same glyph faded.
     static QIcon buttonIcon(Glyph glyph, const QColor &color = Qt::white);
+    // A flat picture button of the main window: the glyph at glyphPx, the hint as its tooltip,
+    // a pointing hand, no focus (Space and Enter reach the key map alone), at place in parent.
+    static QToolButton *pictureButton(QWidget *parent, const char *name, Glyph glyph, const QString &hint,
+                                      const QRect &place, int glyphPx);
 
     static QPixmap logo();
     static QPixmap volume();

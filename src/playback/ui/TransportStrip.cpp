@@ -54,22 +54,6 @@ QSlider *makeBar(QWidget *parent, const char *name, int maximum, const QString &
     return bar;
 }
 
-QToolButton *makeButton(QWidget *parent, const char *name, Pictures::Glyph glyph,
-    const QString &hint, const QRect &place)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(Pictures::buttonIcon(glyph));
-    button->setIconSize(QSize(14, 14));
-    button->setAutoRaise(true);
-    button->setToolTip(hint);
-    button->setCursor(Qt::PointingHandCursor);
-    // Picture buttons take no focus, so Space and Enter reach the key map alone.
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(place);
-    return button;
-}
-
 } // namespace
 
 TransportStrip::TransportStrip(QWidget *commandPanel)
@@ -110,8 +94,8 @@ TransportStrip::TransportStrip(QWidget *commandPanel)
         { &c.B_Next, "B_Next", G::NextSubtitle, "Next Subtitle (right arrow)", 227 },
     };
     for (const auto &b : buttons)
-        *b.button = makeButton(
-            this, b.name, b.glyph, QString::fromLatin1(b.hint), QRect(b.left, 1, 35, 16));
+        *b.button = Pictures::pictureButton(
+            this, b.name, b.glyph, QString::fromLatin1(b.hint), QRect(b.left, 1, 35, 16), 14);
 
     c.L_Time = makeLabel(this, "L_Time", QStringLiteral("00:00:00"), tahoma(13, true), Qt::white,
         Qt::AlignRight | Qt::AlignVCenter);
