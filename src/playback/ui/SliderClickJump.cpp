@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-#include <exception>
 
 namespace {
 
@@ -64,15 +63,10 @@ bool SliderClickJump::eventFilter(QObject *watched, QEvent *event)
         == QStyle::SC_SliderHandle)
         return false;
 
-    // The handlers of the press and of the move may fail (a media control that refuses the
-    // seek). The slider must still get its press, or it would stay down without a release.
-    std::exception_ptr failure;
-    try {
-        m_slider.setSliderDown(true);
-        m_slider.setSliderPosition(valueCentredOn(m_slider, point));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // A seek the media control refuses is reported there; the slider still gets its press
+    // below, or it would stay down without a release.
+    m_slider.setSliderDown(true);
+    m_slider.setSliderPosition(valueCentredOn(m_slider, point));
 
     // The press goes on as a press on the handle's centre, which now lies under the mouse: the
     // slider takes it as the start of a drag and the handle follows the mouse from here.
@@ -83,7 +77,5 @@ bool SliderClickJump::eventFilter(QObject *watched, QEvent *event)
                             Qt::LeftButton, Qt::LeftButton, press->modifiers(), press->pointingDevice());
     QApplication::sendEvent(&m_slider, &handlePress);
 
-    if (failure)
-        std::rethrow_exception(failure);
     return true;
 }
