@@ -13,6 +13,7 @@
 
 class QTimer;
 class SubtitlePaneHost;
+class SubtitleTiming;
 class SubtitleTrack;
 struct Settings;
 
@@ -82,6 +83,11 @@ public:
     const SubtitleTrack &track() const { return m_track; }
     QTimer &timerSubs() { return m_timerSubs; }
     bool playerAvailable() const { return m_playerAvailable; }
+    // The film's subtitle timing (delay and fit), or none for the file's own times; it must
+    // outlive its use here. Every film position becomes a subtitle time through it.
+    void setTiming(const SubtitleTiming *timing) { m_timing = timing; }
+    double subtitleTime(double filmSeconds) const;
+    double filmTime(double subtitleSeconds) const;
 
     // The credit shown under the title while the logo is visible. It ends with an open font
     // tag, which the pane's closing "</FONT>" closes.
@@ -117,6 +123,7 @@ private:
     const bool &m_playerAvailable;
     QTimer &m_timerSubs;
     TranslateFunction m_translate;
+    const SubtitleTiming *m_timing = nullptr;
 
     SubtitleTimeIndex m_index;
     bool m_indexStale = true;

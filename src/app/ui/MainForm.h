@@ -2,6 +2,7 @@
 
 #include "app/ui/MainFormActions.h"
 #include "app/ui/MainFormUi.h"
+#include "core/KeyMap.h"
 
 #include <QList>
 #include <QPointer>
@@ -108,6 +109,8 @@ public:
 signals:
     // P_Subtitles changed height (the splitter, full screen, or the program).
     void subtitlesPaneResized(int heightPx);
+    // A study key (pause at end, replay, loop, A-B, delay, sync mark, timing reset, restart).
+    void studyKey(KeyMap::Action action);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -132,6 +132,8 @@ signals:
     void started();
 
 private:
+    friend class PlayerStudyWiring;
+
     void finishStart();
     void startMedia();
     void holdFilmBehindLogo();
