@@ -36,6 +36,7 @@ constexpr int PendingMarkMs = 20000;
 // The memory is written at most this often while a film plays, and at every film change, pause
 // and exit.
 constexpr int PeriodicSaveMs = 30000;
+constexpr qint64 MinimumPauseSaveGapMs = 5000;
 
 QString clockText(double seconds)
 {
@@ -113,9 +114,12 @@ PlayerStudyWiring::PlayerStudyWiring(Player &player)
     connect(&player.TimerSubs, &QTimer::timeout, this, &PlayerStudyWiring::tick);
     MediaControl *media = player.m_media.get();
     connect(media, &MediaControl::openStateChange, this, &PlayerStudyWiring::filmOpenStateChanged);
+    // A pause is a likely place to stop watching; the pauses at every subtitle's end come
+    // every few seconds, and do not each need a write.
     connect(media, &MediaControl::playStateChange, this, [this](int state) {
-        if (!m_detached && state == MediaControl::Paused)
-            keepFilm(true);
+        if (m_detached || state != MediaControl::Paused)
+            return;
+        keepFilm(!m_lastSave.isValid() || m_lastSave.elapsed() >= MinimumPauseSaveGapMs);
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (!m_detached)
@@ -292,6 +296,7 @@ void PlayerStudyWiring::keepFilm(bool write)
 
 void PlayerStudyWiring::saveMemory()
 {
+    m_lastSave.start();
     if (m_memory.save()) {
         m_memoryDirty = false;
         return;

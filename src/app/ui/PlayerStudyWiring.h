@@ -4,6 +4,7 @@
 #include "core/KeyMap.h"
 #include "playback/SubtitleTiming.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -91,6 +92,7 @@ private:
     QTimer m_pendingExpiry;
     QTimer m_periodicSave;
     bool m_memoryDirty = false;
+    QElapsedTimer m_lastSave;
     // The player is being taken apart: nothing here reaches its parts any more.
     bool m_detached = false;
 };
