@@ -186,6 +186,68 @@ private slots:
         QCOMPARE(rig.results, results);
     }
 
+    // The film's timing reaches the pane, the navigation and the list's jumps: each turns the
+    // film position into a subtitle time, and a row into the film time where it now shows.
+    void timingMovesPaneAndJumps_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("seen"); // pane line 1 after "pane", log after jumps
+
+        QTest::newRow("identity") << 1.0 << 0.0
+                                  << QStringList { "pane 0.99", "pane 1.0", "pane 2.0", "next 0.2" }
+                                  << QStringList { "", "A", "A", "setCurrentPosition 1" };
+        QTest::newRow("half a second later")
+            << 1.0 << 0.5
+            << QStringList { "pane 1.2", "pane 1.5", "pane 2.5", "pane 2.51", "next 0.2", "goto 2",
+                   "previous 4.0", "resync 3.6" }
+            << QStringList { "", "A", "A", "", "setCurrentPosition 1.5", "setCurrentPosition 5.5",
+                   "setCurrentPosition 1.5", "row 1" };
+        QTest::newRow("earlier, below zero clamps to the film's start")
+            << 1.0 << -1.5 << QStringList { "pane 0.2", "pane 1.6", "goto 0", "goto 2" }
+            << QStringList { "A", "B", "setCurrentPosition 0", "setCurrentPosition 3.5" };
+        QTest::newRow("a fit with a scale")
+            << 1.04 << 1.0 << QStringList { "pane 2.03", "pane 2.05", "goto 1", "resync 4.2" }
+            << QStringList { "", "A", "setCurrentPosition 4.12", "row 1" };
+    }
+    void timingMovesPaneAndJumps()
+    {
+        QFETCH(double, scale);
+        QFETCH(double, shift);
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, seen);
+        Rig rig(SubtitleTiming(scale, shift));
+        QStringList got;
+        for (const QString &step : std::as_const(script)) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QString argument = step.section(u' ', 1);
+            rig.control.clearLog();
+            if (verb == QLatin1String("pane")) {
+                rig.state.CurrentPosition = argument.toDouble();
+                rig.sync.RefreshSubtitle();
+                got << rig.state.PaneLine1;
+                continue;
+            }
+            if (verb == QLatin1String("resync")) {
+                rig.navigator.ResyncSubtitleCursor(argument.toDouble());
+                got << QStringLiteral("row %1").arg(rig.state.CurrentSubIndex);
+                continue;
+            }
+            if (verb == QLatin1String("goto")) {
+                rig.navigator.GotoSubtitle(argument.toInt());
+            } else {
+                rig.control.setPositionValue(argument.toDouble());
+                if (verb == QLatin1String("next"))
+                    rig.navigator.B_NextClick();
+                else
+                    rig.navigator.B_PreviousClick();
+            }
+            got << rig.control.log().join(u',');
+        }
+        QCOMPARE(got, seen);
+    }
+
     // Near a row's end the modes aim a timer at it: the pause lands before the To, without a
     // tick past it and without putting the film back.
     void pauseIsAimedBeforeTheEnd()
