@@ -190,7 +190,7 @@ void StudyModes::tick()
     const double previous = m_previous.value_or(t);
     m_previous = t;
     // Back before the row it paused after (a replay, a jump): that row may pause again.
-    if (m_pausedAt && t < *m_pausedAt - MaximumPlayStepSeconds / 3)
+    if (m_pausedAt && t < *m_pausedAt - BackBeforePauseSeconds)
         m_pausedAt.reset();
 
     if (m_repeat && played && previous < m_repeat->end && t > m_repeat->end

@@ -43,6 +43,8 @@ public:
     static constexpr double PauseLeadSeconds = 0.03;
     // When the film is this close to a row's end at the timer's shot, the row counts as ended.
     static constexpr double EndToleranceSeconds = 0.12;
+    // A film this far before the end it paused at was sent back: that end may pause again.
+    static constexpr double BackBeforePauseSeconds = 0.5;
 
     enum class Repeat { None, Row, Span };
 
