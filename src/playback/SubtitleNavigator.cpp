@@ -59,7 +59,8 @@ void SubtitleNavigator::B_NextClick()
     if (!canJump())
         return;
     const SubtitleTimeIndex &index = m_sync.timeIndex();
-    const std::int32_t next = index.countStartingBy(momentAt(m_sync.subtitleTime(m_control.currentPosition())).rounded);
+    const std::int32_t next =
+        index.countStartingBy(momentAt(m_sync.subtitleTime(m_control.currentPosition())).rounded);
     // After the last row's start the film goes back to the start of the last row.
     const std::int32_t last = std::int32_t(index.entries().size()) - 1;
     jumpTo(next > last ? last : next);
