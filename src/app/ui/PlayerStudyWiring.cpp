@@ -107,6 +107,8 @@ PlayerStudyWiring::PlayerStudyWiring(Player &player)
         connect(list, &QObject::destroyed, this, [this] {
             m_detached = true;
             keepFilm(true);
+            // Its timer must not reach the control or the synchroniser any more.
+            m_modes.reset();
         });
     }
 
