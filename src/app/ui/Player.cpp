@@ -6,6 +6,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/MainFormPaneHost.h"
 #include "app/ui/MainFormPlacement.h"
+#include "app/ui/PlayerStudyWiring.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
@@ -99,6 +100,7 @@ void Player::start(const QStringList &parameters)
 {
     createMainWindow(parameters);
     createSecondaryWindows();
+    PlayerStudyWiring::attach(*this);
     m_mainForm->show();
     // The window shows its logo first; the media engine, a large library that takes a while to
     // load, starts right after, and then the steps of the first showing run.

@@ -233,7 +233,8 @@ void SubsForm::styleList()
 
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl select a span of lines (the study's A-B repeat); a click still seeks.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSortingEnabled(false);
     list->setShowGrid(true);
     list->setWordWrap(false);
