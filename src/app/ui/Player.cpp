@@ -5,6 +5,7 @@
 #include "core/SettingsPersistence.h"
 #include "core/SettingsProblemMessage.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/PlayerListWiring.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
@@ -108,6 +109,7 @@ void Player::start(const QStringList &parameters)
 {
     createMainWindow(parameters);
     createSecondaryWindows();
+    wirePlayerList(*m_subsForm, *m_mainForm, *m_opener);
     m_mainForm->show();
     // The window shows its logo first; the media engine, a large library that takes a while to
     // load, starts right after, and then the steps of the first showing run.

@@ -6,9 +6,11 @@
 #include <QWidget>
 
 class GradientPanel;
+class ListToolBar;
 class QCheckBox;
 class QTableView;
 class QToolButton;
+class SubtitleFilterModel;
 class SubtitleTrack;
 
 // The subtitle list window ("SubsForm"): every row of the subtitle track in a report list
@@ -52,6 +54,11 @@ public:
     ~SubsForm() override;
 
     const Ui &ui() const { return m_ui; }
+    // The search field, the encoding and its tools (ListToolBar). LV_Subs shows the track
+    // through the search's filter: the rows and indexes of this window's functions are the
+    // track's.
+    ListToolBar *listToolBar() const { return m_listTools; }
+    SubtitleFilterModel *filterModel() const { return m_filter; }
 
     bool isGlued() const;
     bool isAnimateChecked() const;
@@ -99,6 +106,10 @@ private:
     void placeFrameAt(const QPoint &topLeft);
     bool isOwnWidget(QObject *object) const;
     void onListSelectionChanged();
+    // The row last selected by the player or the user shows selected again after a search.
+    void reselectAfterFilter();
+    // Selects the track's row in the list and sends the film there, as a click on it does.
+    void chooseRowByUser(int trackRow);
     QString translated(const QString &text) const;
     // Runs a hook that reaches the media control; a failure ends this handler and goes to the
     // program's error report instead of unwinding through the toolkit's event code.
@@ -107,6 +118,9 @@ private:
     SubtitleTrack &m_track;
     SubsFormHooks m_hooks;
     Ui m_ui;
+    SubtitleFilterModel *m_filter = nullptr;
+    ListToolBar *m_listTools = nullptr;
+    int m_lastSelectedRow = -1; // of the track
     bool m_selectingByPlayer = false;
     bool m_gluing = false;
     bool m_snapPending = false;
