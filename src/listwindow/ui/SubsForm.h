@@ -21,7 +21,8 @@ class SubtitleTrack;
 // A tool window owned by the main window: it stays above its owner without being above every
 // other program, and has no taskbar entry of its own. Created once, right after the main
 // window, hidden; closing it only hides it. Every key pressed in it goes to the main window's
-// key map and is consumed, so the list never moves its selection by keyboard.
+// key map and is consumed, so the list never moves its selection by keyboard; only the search
+// field of its tools (ListToolBar) takes the keys typed into it.
 //
 // The main window's wiring calls B_SubsClick for the button B_Subs, the synchroniser reaches
 // the list through selectedIndex(), isAnimateChecked() and selectRowByPlayer(), and the setup
