@@ -88,6 +88,15 @@ constexpr Entry sourceTexts[] = {
     {129, u"The film memory %1 could not be read and was kept as %2. Films start at their beginning with their subtitles' own timing."},
     {130, u"The film memory %1 cannot be read (%2). Films start at their beginning with their subtitles' own timing."},
     {131, u"The film memory could not be saved to %1 (%2)."},
+    // The list window's search, encoding and UTF-8 copy.
+    {140, u"Find in the list"},
+    {141, u"Automatic"},
+    {142, u"Save as UTF-8 copy"},
+    {143, u"No subtitle file is loaded."},
+    {144, u"%1 already exists. Replace it?"},
+    {145, u"The subtitle file %1 could not be read: %2"},
+    {146, u"The UTF-8 copy could not be written to %1: %2"},
+    {147, u"The UTF-8 copy was saved as %1"},
 };
 
 const Entry *findEntry(int n)

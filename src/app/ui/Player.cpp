@@ -7,6 +7,7 @@
 #include "app/ui/MainFormPaneHost.h"
 #include "app/ui/MainFormPlacement.h"
 #include "app/ui/PlayerStudyWiring.h"
+#include "app/ui/PlayerListWiring.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
@@ -101,6 +102,7 @@ void Player::start(const QStringList &parameters)
     createMainWindow(parameters);
     createSecondaryWindows();
     PlayerStudyWiring::attach(*this);
+    wirePlayerList(*m_subsForm, *m_mainForm, *m_opener);
     m_mainForm->show();
     // The window shows its logo first; the media engine, a large library that takes a while to
     // load, starts right after, and then the steps of the first showing run.

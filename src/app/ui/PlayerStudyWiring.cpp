@@ -5,6 +5,7 @@
 #include "app/ui/StudyMenu.h"
 #include "app/ui/StudyNotice.h"
 #include "core/JsonSettingsStore.h"
+#include "listwindow/SubtitleFilterModel.h"
 #include "listwindow/ui/StudyBar.h"
 #include "listwindow/ui/SubsForm.h"
 #include "playback/MediaControl.h"
@@ -321,11 +322,16 @@ void PlayerStudyWiring::listSelectionChanged()
     const QModelIndexList rows = selection->selectedRows();
     if (rows.isEmpty())
         return;
-    std::int32_t first = rows.first().row();
+    // The list shows the rows through its search filter: the spans and marks are in track rows.
+    const SubtitleFilterModel &filter = *m_player.m_subsForm->filterModel();
+    const auto trackRow = [&filter](const QModelIndex &shown) {
+        return std::int32_t(filter.mapToSource(shown).row());
+    };
+    std::int32_t first = trackRow(rows.first());
     std::int32_t last = first;
     for (const QModelIndex &index : rows) {
-        first = std::min(first, std::int32_t(index.row()));
-        last = std::max(last, std::int32_t(index.row()));
+        first = std::min(first, trackRow(index));
+        last = std::max(last, trackRow(index));
     }
     m_userSelection = std::make_pair(first, last);
 
@@ -336,7 +342,7 @@ void PlayerStudyWiring::listSelectionChanged()
     const double film = *std::exchange(m_pendingMark, std::nullopt);
     m_pendingExpiry.stop();
     const QModelIndex current = selection->currentIndex();
-    addMark(current.isValid() ? current.row() : first, film);
+    addMark(current.isValid() ? trackRow(current) : first, film);
     m_player.m_navigator->ResyncSubtitleCursor(film);
     m_player.m_media->setCurrentPosition(film);
 }

@@ -11,11 +11,13 @@
 #include "core/FilmMemory.h"
 #include "core/ui/TevoroApplication.h"
 #include "dialogs/ui/DialogForm.h"
+#include "listwindow/ui/ListToolBar.h"
 #include "listwindow/ui/StudyBar.h"
 #include "listwindow/ui/SubsForm.h"
 #include "playback/MediaOpener.h"
 #include "playback/StudyModes.h"
 #include "subtitles/SubtitleTrack.h"
+#include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
 
 #include "ScriptedMediaControl.h"
@@ -260,7 +262,8 @@ private slots:
             QStringLiteral("Select the lines to repeat in the subtitles window first"));
         QCOMPARE(wiring.modes().repeat(), StudyModes::Repeat::Row);
         QItemSelectionModel *selection = player->subsForm()->ui().LV_Subs->selectionModel();
-        selection->select(QItemSelection(player->track().index(0, 0), player->track().index(1, 0)),
+        const QAbstractItemModel *shown = player->subsForm()->ui().LV_Subs->model();
+        selection->select(QItemSelection(shown->index(0, 0), shown->index(1, 0)),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         player->subsForm()->FormKeyDown(Qt::Key_B);
         QCOMPARE(wiring.modes().repeat(), StudyModes::Repeat::Span);
@@ -272,6 +275,37 @@ private slots:
         bar->repeatButton()->click();
         QCOMPARE(wiring.modes().repeat(), StudyModes::Repeat::None);
         QVERIFY(!bar->repeatButton()->isChecked());
+    }
+
+    // The bottom row of the list window holds the check boxes, the list's tools, the study
+    // bar and the close button side by side, at the design's width and wider.
+    void listBottomRowHasNoOverlaps()
+    {
+        ScriptedMediaControl *media = nullptr;
+        auto player = makePlayer(media);
+        open(*player, film(QStringLiteral("row")));
+        SubsForm *list = player->subsForm();
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        for (const int width : { SubsForm::DesignClientSize.width(), 900 }) {
+            list->resize(width, SubsForm::DesignClientSize.height());
+            QTRY_COMPARE(list->width(), width);
+            const QWidget *panel = static_cast<const QWidget *>(list->ui().P_Subs);
+            const int rowTop = list->ui().LV_Subs->geometry().bottom();
+            QList<const QWidget *> row;
+            for (const QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (child->isVisible() && child->geometry().top() > rowTop)
+                    row << child;
+            QVERIFY(row.contains(static_cast<const QWidget *>(list->findChild<StudyBar *>())));
+            QVERIFY(row.contains(static_cast<const QWidget *>(list->listToolBar())));
+            QVERIFY(row.size() >= 5);
+            for (const QWidget *a : row) {
+                QVERIFY(panel->rect().contains(a->geometry()));
+                for (const QWidget *b : row)
+                    QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                        qPrintable(a->objectName() + u'/' + b->objectName()));
+            }
+        }
     }
 
     // Two lines marked at the moments they are spoken fit the subtitles; two marks on one
