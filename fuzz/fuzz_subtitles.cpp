@@ -3,10 +3,12 @@
 #include "subtitles/SsaAssReader.h"
 #include "subtitles/SubRipReader.h"
 #include "subtitles/SubViewerReader.h"
+#include "subtitles/SubtitleEncodings.h"
 #include "subtitles/SubtitleFormatDetection.h"
 #include "subtitles/SubtitleLineLoader.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/WebVttReader.h"
+#include "text/SearchFolding.h"
 
 #include <QByteArrayView>
 
@@ -19,6 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The fallback code page is what the current language would give; vary it with the input.
     const int fallback = size % 2 ? 1251 : 1252;
     SubtitleLines lines = decodeSubtitleBytes(bytes, fallback);
+
+    // The same bytes read in an encoding the user chose ("Read as"), one of the menu's by the
+    // input's size, and folded for the list window's search.
+    const QList<SubtitleEncodings::Choice> choices = SubtitleEncodings::readAsChoices();
+    SubtitleDecoding chosen;
+    chosen.forcedEncoding = choices[qsizetype(size % std::size_t(choices.size()))].iconvName;
+    QByteArray used;
+    for (const QString &line : decodeSubtitleBytes(bytes, chosen, &used))
+        (void)SearchFolding::folded(line);
 
     // The reader the content asks for, and every reader regardless, as a mislabelled file gets.
     (void)detectSubtitleFormat(lines, SubtitleFormat(size % 6));

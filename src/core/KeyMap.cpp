@@ -26,6 +26,24 @@ Action actionForKey(int qtKey)
         return Action::VolumeDown;
     case Qt::Key_F1:
         return Action::About;
+    case Qt::Key_P:
+        return Action::PauseAtEndToggle;
+    case Qt::Key_R:
+        return Action::ReplaySubtitle;
+    case Qt::Key_L:
+        return Action::LoopToggle;
+    case Qt::Key_B:
+        return Action::RepeatSelection;
+    case Qt::Key_Z:
+        return Action::DelayEarlier;
+    case Qt::Key_X:
+        return Action::DelayLater;
+    case Qt::Key_M:
+        return Action::MarkSyncPoint;
+    case Qt::Key_Backspace:
+        return Action::ResetTiming;
+    case Qt::Key_Home:
+        return Action::StartFromBeginning;
     default:
         return Action::None;
     }

@@ -27,4 +27,6 @@ struct Settings
     std::uint32_t BackColor = 0;
     int Volume = 33;
     QString LastDir;
+    // Study: the film pauses at the end of every subtitle.
+    bool PauseAtSubtitleEnd = false;
 };

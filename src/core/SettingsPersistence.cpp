@@ -86,6 +86,7 @@ constexpr std::array options {
     Option { QLatin1String("BackColor"), &Settings::BackColor, colourBits },
     Option { QLatin1String("Volume"), &Settings::Volume, allBits, 0, maxVolume },
     Option { QLatin1String("LastDir"), &Settings::LastDir },
+    Option { QLatin1String("PauseAtSubtitleEnd"), &Settings::PauseAtSubtitleEnd },
 };
 
 // LoadSettings() reads the language alone first: without one, nothing else is read.

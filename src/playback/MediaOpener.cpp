@@ -285,9 +285,21 @@ void MediaOpener::noSubtitles(const QString &mediaPath)
     emit subtitleJumpsEnabled(false);
 }
 
-void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat format,
-                                const QString &mediaPath)
+bool MediaOpener::rereadSubtitles(const QByteArray &encoding)
 {
+    const SubtitleSource source = m_track.source();
+    if (source.path.isEmpty())
+        return false;
+    // An older load still under way is void: this one reads the same file.
+    ++m_generation;
+    loadSubtitles(source.path, m_subtitleFormat, source.filmPath, encoding);
+    return true;
+}
+
+void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat format,
+                                const QString &mediaPath, const QByteArray &forcedEncoding)
+{
+    m_subtitleFormat = format;
     m_sync.PaneLine1 = translate(QStringLiteral("Carico i sottotitoli..."));
     m_sync.PaneLine2.clear();
     emit subtitleJumpsEnabled(true);
@@ -300,6 +312,8 @@ void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat form
     job->mediaPath = mediaPath;
     job->format = format;
     job->options.fallbackCodePage = TextDecoding::codePageForCharset(m_settings.CharPage);
+    job->options.forcedEncoding = forcedEncoding;
+    job->options.filmPath = mediaPath;
     // Usually not known yet, as the film has only just been handed over: MicroDVD then falls
     // back to its customary rate.
     job->options.filmFramesPerSecond = m_media.framesPerSecond().value_or(0);

@@ -92,6 +92,11 @@ public:
     // Drops the result of the load in progress, if any (the player is closing).
     void cancelLoad();
 
+    // Reads the track's subtitle file again in encoding (an iconv name; empty: told from its
+    // bytes), the same way an open reads it: on the loading thread, the rows replaced when it
+    // is done. False, and nothing happens, when the track came from no file.
+    bool rereadSubtitles(const QByteArray &encoding);
+
 signals:
     // A load ended and its rows (or its failure) reached the track and the pane.
     void subtitlesLoaded();
@@ -112,7 +117,8 @@ private:
     void openSubtitles(const QString &fileName, bool wasLoading);
     void notAFilm(const QString &path);
     void noSubtitles(const QString &mediaPath);
-    void loadSubtitles(const QString &subtitlePath, SubtitleFormat format, const QString &mediaPath);
+    void loadSubtitles(const QString &subtitlePath, SubtitleFormat format, const QString &mediaPath,
+                       const QByteArray &forcedEncoding = QByteArray());
     void finishLoad(const std::shared_ptr<LoadJob> &job);
 
     QString translate(const QString &text) const;
@@ -129,6 +135,7 @@ private:
     bool m_loading = false;
     std::map<quint64, std::thread> m_workers;
     QString m_heldFilm;
+    SubtitleFormat m_subtitleFormat = SubtitleFormat::SubRip; // of the last file loaded
     // The held film starts once its subtitles are in the track.
     bool m_playWhenLoaded = false;
 };

@@ -43,7 +43,7 @@ void SubtitleNavigator::B_PreviousClick()
     if (!canJump())
         return;
     const SubtitleTimeIndex &index = m_sync.timeIndex();
-    const Moment now = momentAt(m_control.currentPosition());
+    const Moment now = momentAt(m_sync.subtitleTime(m_control.currentPosition()));
     const std::int32_t current = latestDuePlace(index, now);
     // Inside a row: the last row that starts before it (simultaneous rows are one stop). In a
     // gap: the last row that has started. Before the first row, and on it, the first row.
@@ -59,7 +59,8 @@ void SubtitleNavigator::B_NextClick()
     if (!canJump())
         return;
     const SubtitleTimeIndex &index = m_sync.timeIndex();
-    const std::int32_t next = index.countStartingBy(momentAt(m_control.currentPosition()).rounded);
+    const std::int32_t next =
+        index.countStartingBy(momentAt(m_sync.subtitleTime(m_control.currentPosition())).rounded);
     // After the last row's start the film goes back to the start of the last row.
     const std::int32_t last = std::int32_t(index.entries().size()) - 1;
     jumpTo(next > last ? last : next);
@@ -82,7 +83,7 @@ void SubtitleNavigator::ResyncSubtitleCursor(double T)
     const SubtitleTimeIndex &index = m_sync.timeIndex();
     if (index.empty())
         return;
-    const Moment at = momentAt(T);
+    const Moment at = momentAt(m_sync.subtitleTime(T));
     std::int32_t place = latestDuePlace(index, at);
     if (place < 0) {
         const std::int32_t last = std::int32_t(index.entries().size()) - 1;
@@ -110,6 +111,6 @@ void SubtitleNavigator::jumpTo(std::int32_t place)
     state.CurrentSubStart = entry.startSeconds;
     state.CurrentSubEnd = entry.endSeconds;
     // A seek the control refused leaves the pane as it is; the control reports why.
-    if (m_control.setCurrentPosition(state.CurrentSubStart))
+    if (m_control.setCurrentPosition(std::max(0.0, m_sync.filmTime(state.CurrentSubStart))))
         state.ForceSubRefresh = true;
 }

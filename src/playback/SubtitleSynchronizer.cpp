@@ -5,6 +5,7 @@
 #include "playback/MediaControl.h"
 #include "playback/SubtitlePaneHost.h"
 #include "playback/SubtitleTimerPause.h"
+#include "playback/SubtitleTiming.h"
 #include "subtitles/SubtitleTime.h"
 #include "subtitles/SubtitleTrack.h"
 #include "text/SubtitleMarkup.h"
@@ -102,7 +103,8 @@ void SubtitleSynchronizer::RefreshSubtitle()
     // a fraction of a millisecond before From already shows the row. The end is tested with
     // the position as read, so a row is over as soon as the film is past its To.
     const SubtitleTimeIndex &index = timeIndex();
-    index.covering(roundToMilliseconds(s.CurrentPosition), s.CurrentPosition, m_due);
+    const double subtitleSeconds = subtitleTime(s.CurrentPosition);
+    index.covering(roundToMilliseconds(subtitleSeconds), subtitleSeconds, m_due);
     if (m_due.empty()) {
         clearPaneLines();
         RenderSubtitlePane();
@@ -117,6 +119,16 @@ void SubtitleSynchronizer::RefreshSubtitle()
     fillPaneLines();
     moveListSelection();
     RenderSubtitlePane();
+}
+
+double SubtitleSynchronizer::subtitleTime(double filmSeconds) const
+{
+    return m_timing ? m_timing->subtitleTime(filmSeconds) : filmSeconds;
+}
+
+double SubtitleSynchronizer::filmTime(double subtitleSeconds) const
+{
+    return m_timing ? m_timing->filmTime(subtitleSeconds) : subtitleSeconds;
 }
 
 void SubtitleSynchronizer::RenderSubtitlePane()

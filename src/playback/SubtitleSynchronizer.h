@@ -16,6 +16,7 @@
 
 class MediaControl;
 class SubtitlePaneHost;
+class SubtitleTiming;
 class SubtitleTrack;
 struct Settings;
 
@@ -107,6 +108,11 @@ public:
     // The timer itself, for the windows that still stop and start it around their dialogs
     // (the about window, the update report).
     QTimer &tickTimer() { return m_ticks; }
+    // The film's subtitle timing (delay and fit), or none for the file's own times; it must
+    // outlive its use here. Every film position becomes a subtitle time through it.
+    void setTiming(const SubtitleTiming *timing) { m_timing = timing; }
+    double subtitleTime(double filmSeconds) const;
+    double filmTime(double subtitleSeconds) const;
 
     // The credit shown under the title while the logo is visible. It ends with an open font
     // tag, which the pane's closing "</FONT>" closes.
@@ -146,6 +152,7 @@ private:
     const MediaControl *m_media;
     TranslateFunction m_translate;
     QTimer m_ticks;
+    const SubtitleTiming *m_timing = nullptr;
 
     SubtitleTimeIndex m_index;
     bool m_indexStale = true;

@@ -70,12 +70,33 @@ public:
     // textBytes: the size of the text, or a guess. A line takes no more characters than it has
     // bytes, and its terminator no more than its line break, so a buffer of textBytes + 1
     // characters holds every line of the text.
-    LineCollector(qsizetype expectedLines, qsizetype textBytes, int fallbackCodePage)
+    LineCollector(qsizetype expectedLines, qsizetype textBytes, const SubtitleDecoding &decoding)
         : m_text(textBytes + 1)
-        , m_fallbackCodePage(fallbackCodePage)
+        , m_fallbackCodePage(decoding.fallbackCodePage)
     {
         m_lines.reserve(expectedLines);
         HugePages::advise(m_lines.constData(), m_lines.capacity() * qsizetype(sizeof(QString)));
+        // A chosen encoding reads every line; only UTF-8 keeps its quick way for its lines.
+        if (!decoding.forcedEncoding.isEmpty()) {
+            m_decoder.emplace(decoding.forcedEncoding);
+            m_forcedUtf8 = isUtf8Name(m_decoder->encoding());
+            m_forcedLegacy = !m_forcedUtf8;
+        }
+    }
+
+    // What the text was read in, once takeLines() has settled it.
+    QByteArray encodingUsed() const
+    {
+        if (m_forcedUtf8)
+            return QByteArrayLiteral("UTF-8");
+        return m_decoder && (m_forcedLegacy || m_sawLegacy) ? m_decoder->encoding()
+                                                             : QByteArrayLiteral("UTF-8");
+    }
+
+    static bool isUtf8Name(const QByteArray &name)
+    {
+        return name.compare("UTF-8", Qt::CaseInsensitive) == 0
+               || name.compare("UTF8", Qt::CaseInsensitive) == 0;
     }
 
     // Takes the next piece. Returns false once a zero byte has ended the text.
@@ -136,6 +157,10 @@ public:
 private:
     void addLine(QByteArrayView line)
     {
+        if (m_forcedLegacy) {
+            m_lines.append(decodeLegacy(line));
+            return;
+        }
         if (m_lines.isEmpty() && line.startsWith(Utf8Mark))
             line = line.sliced(Utf8Mark.size());
         // A UTF-8 line drops one byte-order mark at its start, as a file joined from two
@@ -146,8 +171,10 @@ private:
             // An empty line (every blank line between blocks) needs no place in the buffer.
             m_lines.append(end == text ? QString() : m_text.commit(end - text));
         } else if (m_decoder) {
+            m_sawLegacy = true;
             m_lines.append(decodeLegacy(line));
         } else {
+            m_sawLegacy = true;
             m_sample.feed(line);
             m_legacyLines.append({m_lines.size(), line.toByteArray()});
             m_lines.append(QString());
@@ -184,6 +211,9 @@ private:
     TextDecoding::LegacyCharsetSample m_sample;
     std::optional<CodePageDecoder> m_decoder; // once the legacy code page is known
     QList<std::pair<qsizetype, QByteArray>> m_legacyLines; // kept until then
+    bool m_forcedUtf8 = false;   // every line read as UTF-8, ill-formed ones too
+    bool m_forcedLegacy = false; // every line read in the chosen encoding
+    bool m_sawLegacy = false;    // a line was not UTF-8
     QByteArray m_partial;        // the unfinished last line of the pieces so far
     bool m_lfBelongsToCr = false; // the last piece ended in CR: an LF first in the next is its pair
 };
@@ -228,6 +258,42 @@ std::optional<WideText> wideText(QByteArrayView head)
     if (zeroLow >= MinimumZeros && zeroLow * 4 >= units && zeroHigh * 16 <= zeroLow)
         return WideText{QStringDecoder::Utf16BE, 0, 2};
     return std::nullopt;
+}
+
+QByteArray wideName(const WideText &form)
+{
+    switch (form.encoding) {
+    case QStringDecoder::Utf16BE: return QByteArrayLiteral("UTF-16BE");
+    case QStringDecoder::Utf32LE: return QByteArrayLiteral("UTF-32LE");
+    case QStringDecoder::Utf32BE: return QByteArrayLiteral("UTF-32BE");
+    default: return QByteArrayLiteral("UTF-16LE");
+    }
+}
+
+// The wide form of a chosen UTF-16 or UTF-32 encoding, std::nullopt for any other. A byte
+// order that the name leaves open comes from the file's mark, else from its zero bytes, else it
+// is little-endian.
+std::optional<WideText> chosenWideText(const QByteArray &name, QByteArrayView head)
+{
+    const QByteArray upper = name.toUpper();
+    if (!upper.startsWith("UTF-16") && !upper.startsWith("UTF-32") && upper != "UCS-2")
+        return std::nullopt;
+    const bool utf32 = upper.startsWith("UTF-32");
+    const std::optional<WideText> seen = wideText(head);
+    const bool markFits = seen && seen->markBytes > 0 && (seen->unitBytes == 4) == utf32;
+    if (upper.endsWith("LE") || upper.endsWith("BE")) {
+        const bool big = upper.endsWith("BE");
+        WideText form{utf32 ? (big ? QStringDecoder::Utf32BE : QStringDecoder::Utf32LE)
+                            : (big ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE),
+                      0, utf32 ? 4 : 2};
+        // A mark of the same form is dropped; any other bytes are text.
+        if (markFits && seen->encoding == form.encoding)
+            form.markBytes = seen->markBytes;
+        return form;
+    }
+    if (markFits || (seen && !utf32 && seen->unitBytes == 2))
+        return seen;
+    return WideText{utf32 ? QStringDecoder::Utf32LE : QStringDecoder::Utf16LE, 0, utf32 ? 4 : 2};
 }
 
 SubtitleLines decodeWide(QByteArrayView bytes, const WideText &form)
@@ -315,13 +381,39 @@ SubtitleReadError openRegularFile(const QString &path, QFile &file, qint64 &size
 
 SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, int fallbackCodePage)
 {
-    if (const std::optional<WideText> form = wideText(bytes))
-        return decodeWide(bytes, *form);
+    SubtitleDecoding decoding;
+    decoding.fallbackCodePage = fallbackCodePage;
+    return decodeSubtitleBytes(bytes, decoding);
+}
 
-    LineCollector collector(bytes.count('\n') + 1, bytes.size(), fallbackCodePage);
+namespace {
+
+// The wide form that the text is read in, by the choice or else by its bytes.
+std::optional<WideText> wideForm(QByteArrayView head, const SubtitleDecoding &decoding)
+{
+    if (!decoding.forcedEncoding.isEmpty())
+        return chosenWideText(decoding.forcedEncoding, head);
+    return wideText(head);
+}
+
+} // namespace
+
+SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, const SubtitleDecoding &decoding,
+                                  QByteArray *encodingUsed)
+{
+    if (const std::optional<WideText> form = wideForm(bytes, decoding)) {
+        if (encodingUsed)
+            *encodingUsed = wideName(*form);
+        return decodeWide(bytes, *form);
+    }
+
+    LineCollector collector(bytes.count('\n') + 1, bytes.size(), decoding);
     collector.feed(bytes);
     collector.finish();
-    return collector.takeLines();
+    SubtitleLines lines = collector.takeLines();
+    if (encodingUsed)
+        *encodingUsed = collector.encodingUsed();
+    return lines;
 }
 
 QString subtitleReadErrorText(SubtitleReadError error)
@@ -340,6 +432,14 @@ QString subtitleReadErrorText(SubtitleReadError error)
 
 bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCodePage,
                        QString *errorText, SubtitleReadError *error)
+{
+    SubtitleDecoding decoding;
+    decoding.fallbackCodePage = fallbackCodePage;
+    return loadSubtitleLines(path, lines, decoding, nullptr, errorText, error);
+}
+
+bool loadSubtitleLines(const QString &path, SubtitleLines &lines, const SubtitleDecoding &decoding,
+                       QByteArray *encodingUsed, QString *errorText, SubtitleReadError *error)
 {
     QFile file;
     file.setFileName(path);
@@ -368,7 +468,7 @@ bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCo
     qint64 size = readNext(piece);
     if (size < 0)
         return fail(SubtitleReadError::CannotRead);
-    if (wideText(QByteArrayView(piece.constData(), size))) {
+    if (wideForm(QByteArrayView(piece.constData(), size), decoding)) {
         // Wide text is decoded whole; it is rare, and the file is not larger than the limit.
         piece.truncate(size);
         while (size > 0) {
@@ -380,13 +480,13 @@ bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCo
                 return fail(SubtitleReadError::TooLarge);
             piece.append(more.constData(), size);
         }
-        lines = decodeSubtitleBytes(piece, fallbackCodePage);
+        lines = decodeSubtitleBytes(piece, decoding, encodingUsed);
         return true;
     }
 
     // About one line in 16 bytes: the list is then made once, big enough for a typical file; any
     // excess is address space only.
-    LineCollector collector(qsizetype(fileSize / 16 + 16), qsizetype(fileSize), fallbackCodePage);
+    LineCollector collector(qsizetype(fileSize / 16 + 16), qsizetype(fileSize), decoding);
     while (size > 0 && collector.feed(QByteArrayView(piece.constData(), size))) {
         size = readNext(piece);
         if (size < 0)
@@ -396,5 +496,7 @@ bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCo
     }
     collector.finish();
     lines = collector.takeLines();
+    if (encodingUsed)
+        *encodingUsed = collector.encodingUsed();
     return true;
 }

@@ -22,6 +22,24 @@
 
 SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, int fallbackCodePage = 1252);
 
+// How the text of a subtitle file is decoded: as the rules above tell from its bytes, or in one
+// encoding that the user chose ("Read as" in the list window).
+struct SubtitleDecoding
+{
+    int fallbackCodePage = 1252;
+    // The iconv name of the chosen encoding ("UTF-8", "UTF-16", "CP1251", "SHIFT_JIS"); empty
+    // to tell it from the bytes. Chosen, every line is read in it, a UTF-8 line too; "UTF-16"
+    // takes the byte order of the file's mark, else of its zero bytes, else little-endian.
+    QByteArray forcedEncoding;
+};
+
+// The same under a decoding choice. encodingUsed, if given, receives the iconv name of what the
+// text was read in: "UTF-8" for a text of UTF-8 lines only (plain ASCII too), "UTF-16LE",
+// "UTF-16BE", "UTF-32LE" or "UTF-32BE" for wide text, else the legacy code page of its other
+// lines (as uchardet named it, or the fallback's), or the chosen encoding.
+SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, const SubtitleDecoding &decoding,
+                                  QByteArray *encodingUsed = nullptr);
+
 // Why a subtitle file was not read.
 enum class SubtitleReadError {
     None,
@@ -43,3 +61,7 @@ QString subtitleReadErrorText(SubtitleReadError error);
 // leaves lines untouched and, if given, puts the reason in errorText and its kind in error.
 bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCodePage = 1252,
                        QString *errorText = nullptr, SubtitleReadError *error = nullptr);
+// The same under a decoding choice; encodingUsed as for decodeSubtitleBytes.
+bool loadSubtitleLines(const QString &path, SubtitleLines &lines, const SubtitleDecoding &decoding,
+                       QByteArray *encodingUsed, QString *errorText = nullptr,
+                       SubtitleReadError *error = nullptr);

@@ -6,6 +6,7 @@
 #include "subtitles/SubViewerReader.h"
 #include "subtitles/SubtitleFormatDetection.h"
 #include "subtitles/SubtitleLineLoader.h"
+#include "subtitles/SubtitleTrack.h"
 #include "subtitles/WebVttReader.h"
 
 SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExtension,
@@ -13,7 +14,11 @@ SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExten
                                      const SubtitleLoadOptions &options, QString *errorText,
                                      SubtitleReadError *error)
 {
-    if (!loadSubtitleLines(path, lines, options.fallbackCodePage, errorText, error))
+    SubtitleDecoding decoding;
+    decoding.fallbackCodePage = options.fallbackCodePage;
+    decoding.forcedEncoding = options.forcedEncoding;
+    QByteArray encoding;
+    if (!loadSubtitleLines(path, lines, decoding, &encoding, errorText, error))
         return SubtitleLoadResult::Unreadable;
     const std::optional<SubtitleFormat> format = detectSubtitleFormat(lines, byExtension);
     if (!format) {
@@ -41,6 +46,8 @@ SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExten
         readMpl2(lines, track);
         break;
     }
+    track.setSource(SubtitleSource{path, encoding, options.forcedEncoding, options.fallbackCodePage,
+                                   options.filmPath});
     return SubtitleLoadResult::Loaded;
 }
 

@@ -11,7 +11,8 @@ class SubtitleTrack;
 // The whole load of one subtitle file: its lines into SubtitleLines (decoded as the line loader
 // says), then the reader that the content asks for (detectSubtitleFormat; the format of the
 // file's extension decides only when the content leaves it open) appends the rows to the
-// track. The caller clears the track first (opening a film always does). Called by --print-track
+// track, with the file, the encoding it was read in and the film as the track's source. The
+// caller clears the track first (opening a film always does). Called by --print-track
 // on the main thread and by the open flow on its loading thread, with a track that no view shows
 // yet.
 
@@ -25,6 +26,10 @@ struct SubtitleLoadOptions
     int fallbackCodePage = 1252;
     // The film's frame rate for MicroDVD files that name none; 0 when it is not known.
     double filmFramesPerSecond = 0;
+    // The encoding the user chose for the file (an iconv name); empty to tell it from the bytes.
+    QByteArray forcedEncoding;
+    // The film the subtitles belong to; the track keeps it with its source.
+    QString filmPath;
 };
 
 enum class SubtitleLoadResult {

@@ -103,7 +103,10 @@ void SubtitleTrack::appendRows(SubtitleRowBatch &&rows)
 
 void SubtitleTrack::takeRowsFrom(SubtitleTrack &other)
 {
-    if (&other == this || other.m_rows.empty())
+    if (&other == this)
+        return;
+    setSource(other.m_source);
+    if (other.m_rows.empty())
         return;
     SubtitleRowBatch batch;
     other.beginResetModel();
@@ -115,8 +118,16 @@ void SubtitleTrack::takeRowsFrom(SubtitleTrack &other)
     appendRows(std::move(batch));
 }
 
+void SubtitleTrack::setSource(const SubtitleSource &source)
+{
+    m_source = source;
+    emit sourceChanged();
+}
+
 void SubtitleTrack::clear()
 {
+    if (!m_source.path.isEmpty() || !m_source.encoding.isEmpty())
+        setSource(SubtitleSource());
     if (m_rows.empty())
         return;
     beginResetModel();

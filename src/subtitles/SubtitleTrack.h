@@ -8,6 +8,20 @@
 
 #include <optional>
 
+// Where a track's rows came from: the subtitle file, how its text was decoded and the film it
+// belongs to. Empty for a track filled by hand.
+struct SubtitleSource
+{
+    QString path;
+    // The iconv name of the encoding the text was read in (see decodeSubtitleBytes).
+    QByteArray encoding;
+    // The encoding the user chose for it ("Read as"), empty when it was told from the bytes.
+    QByteArray forcedEncoding;
+    // The legacy code page that the load fell back on.
+    int fallbackCodePage = 1252;
+    QString filmPath;
+};
+
 // One subtitle as text: up to six cells (Number, From, To, Line 1, Line 2, Line 3). A SubRip
 // or WebVTT cue cut off by the end of the file leaves a row with fewer cells (Number, From, To
 // and the lines it has); readers of the other formats always fill all six. Rows given this way are copied
@@ -57,6 +71,10 @@ public:
     void takeRowsFrom(SubtitleTrack &other);
     void clear();
 
+    // Where the rows came from. clear() forgets it; takeRowsFrom() takes the other track's.
+    const SubtitleSource &source() const { return m_source; }
+    void setSource(const SubtitleSource &source);
+
     // Column captions as the list window shows them (translated by the list window).
     void setColumnCaptions(const QStringList &captions);
 
@@ -66,6 +84,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+signals:
+    void sourceChanged();
+
 private:
     // A cell that is stored as its characters, in place in its buffer.
     std::optional<QStringView> textCell(int rowIndex, int column) const;
@@ -73,4 +94,5 @@ private:
     PackedSubtitleRows m_rows;
     QList<SubtitleTextBuffer> m_buffers; // the buffers that m_rows point into
     QStringList m_captions;
+    SubtitleSource m_source;
 };

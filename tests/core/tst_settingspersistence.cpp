@@ -90,6 +90,7 @@ TextMap outcome(const Settings &s, const FakeMainWindowPlacement &w)
         { QStringLiteral("Volume"), QString::number(s.Volume) },
         { QStringLiteral("LastDir"), s.LastDir },
         { QStringLiteral("VolumeBar"), QString::number(w.volumeBar) },
+        { QStringLiteral("PauseAtSubtitleEnd"), yes(s.PauseAtSubtitleEnd) },
     };
 }
 
@@ -127,6 +128,7 @@ ValueMap fullStore()
         { QStringLiteral("BackColor"), quint32(0x00800000) },
         { QStringLiteral("Volume"), quint32(70) },
         { QStringLiteral("LastDir"), QStringLiteral("/home/ann/Films/") },
+        { QStringLiteral("PauseAtSubtitleEnd"), quint32(1) },
     };
 }
 
@@ -138,10 +140,10 @@ TextMap storedDefaults()
         { "Loop Mode", "n:0" }, { "Show Hints", "n:1" }, { "cbCheckUpd", "n:1" },
         { "SubsWindowHeight", "n:50" }, { "SubsFont", "t:Comic Sans MS" },
         { "FontColor", "n:16777215" }, { "BackColor", "n:0" }, { "Volume", "n:33" },
-        { "LastDir", "t:/opt/tevoro/" } };
+        { "LastDir", "t:/opt/tevoro/" }, { "PauseAtSubtitleEnd", "n:0" } };
 }
 
-// The sixteen values in the order in which they are written.
+// The seventeen values in the order in which they are written.
 const QStringList writeOrder = {
     QStringLiteral("Language"),
     QStringLiteral("CharPage"),
@@ -159,6 +161,7 @@ const QStringList writeOrder = {
     QStringLiteral("BackColor"),
     QStringLiteral("Volume"),
     QStringLiteral("LastDir"),
+    QStringLiteral("PauseAtSubtitleEnd"),
 };
 
 void store(MemorySettingsStore &target, const ValueMap &values)
@@ -220,7 +223,8 @@ private slots:
                 { "FullScreen", "no" }, { "LoopMode", "no" }, { "ShowHints", "yes" },
                 { "CheckAtStartup", "yes" }, { "SubsWindowHeight", "50" },
                 { "SubsFont", "Comic Sans MS" }, { "FontColor", "16777215" }, { "BackColor", "0" },
-                { "Volume", "33" }, { "LastDir", "/opt/tevoro/" }, { "VolumeBar", "-1" } }));
+                { "Volume", "33" }, { "LastDir", "/opt/tevoro/" }, { "VolumeBar", "-1" },
+                { "PauseAtSubtitleEnd", "no" } }));
     }
 
     void load_data()
@@ -258,7 +262,8 @@ private slots:
                    { "ShowHints", "no" }, { "CheckAtStartup", "no" }, { "SubsWindowHeight", "90" },
                    { "SubsFont", "DejaVu Sans" }, { "FontColor", "65535" },
                    { "BackColor", "8388608" }, { "Volume", "70" },
-                   { "LastDir", "/home/ann/Films/" }, { "VolumeBar", "70" } };
+                   { "LastDir", "/home/ann/Films/" }, { "VolumeBar", "70" },
+                   { "PauseAtSubtitleEnd", "yes" } };
         QTest::newRow("only Language") << true << language << screen << languageOnly;
         QTest::newRow("numbers of another type keep their defaults")
             << true
@@ -431,6 +436,7 @@ private slots:
         settings.BackColor = 0x00FF0000;
         settings.Volume = 0;
         settings.LastDir = QStringLiteral("/media/films/");
+        settings.PauseAtSubtitleEnd = true;
         FakeMainWindowPlacement window;
         window.normalHeight = 620;
         window.normalWidth = 900;
@@ -449,7 +455,8 @@ private slots:
                     { "SubsWindowHeight", "n:120" }, // the pane, not the field
                     { "Loop Mode", "n:1" }, { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
                     { "SubsFont", "t:" }, { "FontColor", "n:255" }, { "BackColor", "n:16711680" },
-                    { "Volume", "n:0" }, { "LastDir", "t:/media/films/" } },
+                    { "Volume", "n:0" }, { "LastDir", "t:/media/films/" },
+                    { "PauseAtSubtitleEnd", "n:1" } },
                 placement)));
         QCOMPARE(memory.writeLog(), written);
         QVERIFY(!memory.isOpen());
@@ -518,6 +525,7 @@ private slots:
         row("BackColor", text, { "BackColor" });
         row("Volume", text, { "Volume" });
         row("LastDir", number, { "LastDir" });
+        row("PauseAtSubtitleEnd", text, { "PauseAtSubtitleEnd" });
     }
     void wrongTypeKeepsTheDefault()
     {
@@ -567,7 +575,7 @@ private slots:
                    { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
                    { "SubsWindowHeight", "n:120" }, { "SubsFont", "t:DejaVu Sans" },
                    { "FontColor", "n:255" }, { "BackColor", "n:16711680" }, { "Volume", "n:0" },
-                   { "LastDir", "t:/media/films/" } };
+                   { "LastDir", "t:/media/films/" }, { "PauseAtSubtitleEnd", "n:1" } };
     }
     void fileRoundTrip()
     {
@@ -595,6 +603,7 @@ private slots:
                 settings.BackColor = 0x00FF0000;
                 settings.Volume = 0;
                 settings.LastDir = QStringLiteral("/media/films/");
+                settings.PauseAtSubtitleEnd = true;
                 window.normalHeight = 620;
                 window.normalWidth = 900;
                 window.normalTop = -20;

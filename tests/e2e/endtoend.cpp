@@ -505,6 +505,114 @@ private slots:
             }
         }
     }
+
+    // Pause at the end of every subtitle, kept in the settings: the film pauses right at the
+    // end of the first subtitle with that subtitle still on the pane, the desktop's Play key
+    // plays on, and the film pauses again at the end of the second one.
+    void pausesAtTheEndOfEachSubtitle()
+    {
+        PrivateBus bus;
+        if (bus.address().isEmpty())
+            QSKIP("dbus-daemon cannot be started");
+        const QList<Cue> cues = {
+            {1.0, 2.0, QStringLiteral("Study cue one")},
+            {3.0, 4.0, QStringLiteral("Study cue two")},
+        };
+        const QString film = m_dir.filePath(QStringLiteral("study/Study Film.mp4"));
+        QVERIFY(makeFilm(film, 6));
+        QFile srt(m_dir.filePath(QStringLiteral("study/Study Film.srt")));
+        QVERIFY(srt.open(QIODevice::WriteOnly));
+        int number = 1;
+        for (const Cue &cue : cues) {
+            srt.write(QStringLiteral("%1\n%2 --> %3\n%4\n\n")
+                          .arg(number++)
+                          .arg(srtTime(cue.fromSeconds), srtTime(cue.toSeconds), cue.text)
+                          .toUtf8());
+        }
+        srt.close();
+
+        const QString config = m_dir.filePath(QStringLiteral("study-config"));
+        QDir().mkpath(config + QStringLiteral("/Veltrane"));
+        QJsonObject settings{{"Language", "English"}, {"Loop Mode", 0},  {"cbCheckUpd", 0},
+                             {"Show Hints", 0},      {"Height", 500},   {"Width", 600},
+                             {"Top", 40},            {"Left", 40},      {"Maximized", 0},
+                             {"CharPage", 0},        {"PauseAtSubtitleEnd", 1}};
+        QFile settingsFile(config + QStringLiteral("/Veltrane/TevoroPlayer.json"));
+        QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+        settingsFile.write(QJsonDocument(settings).toJson());
+        settingsFile.close();
+
+        const QString runtime = m_dir.filePath(QStringLiteral("study-runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString paneLog = m_dir.filePath(QStringLiteral("study-pane.log"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("TEVORO_PANE_LOG"), paneLog);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (onWayland())
+            useWayland(env);
+        else
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QProcess player;
+        player.setProcessEnvironment(env);
+        player.setProcessChannelMode(QProcess::ForwardedChannels);
+        player.start(QStringLiteral(TEVORO_PLAYER), {film});
+        QVERIFY(player.waitForStarted(10000));
+        const auto cleanup = qScopeGuard([&player] {
+            player.terminate();
+            if (!player.waitForFinished(10000))
+                player.kill();
+        });
+
+        const QString service = QStringLiteral("--dest=org.mpris.MediaPlayer2.tevoroplayer");
+        const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
+        const auto property = [&](const char *name) {
+            return runTool(QStringLiteral("dbus-send"),
+                           {QStringLiteral("--session"), QStringLiteral("--print-reply"), service,
+                            path, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                            QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                            QStringLiteral("string:") + QLatin1String(name)},
+                           env)
+                .value_or(QString());
+        };
+        const auto status = [&] { return property("PlaybackStatus"); };
+        // The film position in seconds (MPRIS counts microseconds).
+        const auto position = [&] {
+            const QString reply = property("Position");
+            const qsizetype at = reply.indexOf(QLatin1String("int64 "));
+            return at < 0 ? -1.0 : reply.mid(at + 6).trimmed().toLongLong() / 1e6;
+        };
+        const auto lastPane = [&] {
+            const auto changes = readPaneLog(paneLog);
+            return changes.isEmpty() ? QString() : changes.last().second;
+        };
+
+        for (const Cue &cue : cues) {
+            QTRY_VERIFY_WITH_TIMEOUT(status().contains(QLatin1String("\"Playing\"")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(status().contains(QLatin1String("\"Paused\"")), 20000);
+            const double pausedAt = position();
+            QVERIFY2(pausedAt >= cue.toSeconds - 0.5 && pausedAt <= cue.toSeconds + 0.05,
+                     qPrintable(QStringLiteral("%1 paused at %2").arg(cue.text).arg(pausedAt)));
+            // The subtitle stays on the pane while the film waits.
+            QTest::qWait(1500);
+            QVERIFY(status().contains(QLatin1String("\"Paused\"")));
+            QVERIFY2(lastPane().contains(cue.text), qPrintable(lastPane()));
+            QVERIFY(runTool(QStringLiteral("dbus-send"),
+                            {QStringLiteral("--session"), QStringLiteral("--print-reply"), service,
+                             path, QStringLiteral("org.mpris.MediaPlayer2.Player.Play")},
+                            env));
+        }
+        QCOMPARE(player.state(), QProcess::Running);
+        for (const auto &[at, html] : readPaneLog(paneLog)) {
+            for (const Cue &cue : cues) {
+                if (html.contains(cue.text))
+                    QVERIFY2(at >= cue.fromSeconds - 0.001 && at <= cue.toSeconds + 0.2,
+                             qPrintable(QStringLiteral("%1 shown at %2").arg(cue.text).arg(at)));
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestEndToEnd)

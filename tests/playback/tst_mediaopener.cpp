@@ -207,6 +207,40 @@ private slots:
         QCOMPARE(handed.entries().front().row, 1);
     }
 
+    // "Read as": the same file again in the chosen encoding, through the loading thread; the
+    // track keeps the file, the film and the encoding it was read in.
+    void rereadInAChosenEncoding()
+    {
+        Fixture f;
+        QVERIFY(!f.opener->rereadSubtitles("KOI8-R"));
+        // "Привет" in Windows-1251; read as KOI8-R the same bytes are other letters.
+        const QString film = make(QStringLiteral("again/film.avi"));
+        f.opener->setPendingFile(film);
+        const QString subtitles = make(QStringLiteral("again/film.srt"), srt("\xCF\xF0\xE8\xE2\xE5\xF2"));
+        f.opener->B_OpenClick();
+        QVERIFY(f.waitForLoad());
+        QCOMPARE(f.track.source().path, subtitles);
+        QCOMPARE(f.track.source().filmPath, film);
+        QVERIFY(f.track.source().forcedEncoding.isEmpty());
+
+        QVERIFY(f.opener->rereadSubtitles("CP1251"));
+        QVERIFY(f.waitForLoad());
+        QCOMPARE(f.track.count(), 1);
+        QCOMPARE(*f.track.cell(0, SubtitleTrack::Line1), QStringLiteral("Привет"));
+        QCOMPARE(f.track.source().encoding, QByteArray("CP1251"));
+        QCOMPARE(f.track.source().forcedEncoding, QByteArray("CP1251"));
+        // The index of the rows read again came with them.
+        QVERIFY(f.synchronizer.timeIndexCurrent());
+        QCOMPARE(f.synchronizer.timeIndex().trackRows(), 1);
+
+        QVERIFY(f.opener->rereadSubtitles("KOI8-R"));
+        QVERIFY(f.waitForLoad());
+        QCOMPARE(*f.track.cell(0, SubtitleTrack::Line1), QStringLiteral("оПХБЕР"));
+        QCOMPARE(f.track.source().encoding, QByteArray("KOI8-R"));
+        QCOMPARE(f.track.source().path, subtitles);
+        QCOMPARE(f.track.source().filmPath, film);
+    }
+
     void folderIsNoFilm()
     {
         const QString folder = m_dir.filePath("films.avi");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/MainFormUi.h"
+#include "core/KeyMap.h"
 
 #include <QList>
 #include <QPointer>
@@ -111,6 +112,8 @@ public:
 signals:
     // P_Subtitles changed height (the splitter, full screen, or the program).
     void subtitlesPaneResized(int heightPx);
+    // A study key (pause at end, replay, loop, A-B, delay, sync mark, timing reset, restart).
+    void studyKey(KeyMap::Action action);
 
     // What the buttons, keys, clicks and drops ask for. Not here, because the transport
     // connects the components itself: REW and FF, the position and volume bars, and the click

@@ -82,6 +82,17 @@ void MainForm::FormKeyDown(int qtKey)
     case KeyMap::Action::About:
         emit infoRequested();
         break;
+    case KeyMap::Action::PauseAtEndToggle:
+    case KeyMap::Action::ReplaySubtitle:
+    case KeyMap::Action::LoopToggle:
+    case KeyMap::Action::RepeatSelection:
+    case KeyMap::Action::DelayEarlier:
+    case KeyMap::Action::DelayLater:
+    case KeyMap::Action::MarkSyncPoint:
+    case KeyMap::Action::ResetTiming:
+    case KeyMap::Action::StartFromBeginning:
+        emit studyKey(KeyMap::actionForKey(qtKey));
+        break;
     case KeyMap::Action::None:
         break;
     }

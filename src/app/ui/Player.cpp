@@ -7,6 +7,8 @@
 #include "app/ui/MainFormPaneHost.h"
 #include "app/ui/MainFormPlacement.h"
 #include "app/ui/MainFormPaneHeight.h"
+#include "app/ui/PlayerStudyWiring.h"
+#include "app/ui/PlayerListWiring.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
@@ -95,6 +97,8 @@ void Player::start(const QStringList &parameters)
 {
     createMainWindow(parameters);
     createSecondaryWindows();
+    PlayerStudyWiring::attach(*this);
+    wirePlayerList(*m_subsForm, *m_mainForm, *m_opener);
     m_mainForm->show();
     // The window shows its logo first; the media engine, a large library that takes a while to
     // load, starts right after, and then the steps of the first showing run.

@@ -95,6 +95,8 @@ signals:
     void started();
 
 private:
+    friend class PlayerStudyWiring;
+
     void finishStart();
     void startMedia();
     void holdFilmBehindLogo();

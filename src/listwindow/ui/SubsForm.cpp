@@ -1,6 +1,8 @@
 #include "listwindow/ui/SubsForm.h"
 
 #include "core/ui/TevoroApplication.h"
+#include "listwindow/SubtitleFilterModel.h"
+#include "listwindow/ui/ListToolBar.h"
 #include "subtitles/SubtitleTrack.h"
 #include "translation/Translate.h"
 #include "translation/Translator.h"
@@ -14,6 +16,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPixmap>
@@ -179,8 +182,11 @@ void SubsForm::createComponents()
 
     m_ui.LV_Subs = new QTableView(m_ui.P_Subs);
     m_ui.LV_Subs->setObjectName(QStringLiteral("LV_Subs"));
-    m_ui.LV_Subs->setModel(&m_track);
+    m_filter = new SubtitleFilterModel(this);
+    m_filter->setSourceModel(&m_track);
+    m_ui.LV_Subs->setModel(m_filter);
     styleList();
+    m_listTools = new ListToolBar(m_track, *m_filter, m_ui.P_Subs);
 
     QFont checkFont = font();
     checkFont.setPixelSize(CheckFontPx);
@@ -223,7 +229,12 @@ void SubsForm::createComponents()
     connect(m_ui.LV_Subs->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { onListSelectionChanged(); });
     connect(&m_track, &QAbstractItemModel::rowsInserted, this, [this] { fitNumberColumn(); });
-    connect(&m_track, &QAbstractItemModel::modelReset, this, [this] { fitNumberColumn(); });
+    connect(&m_track, &QAbstractItemModel::modelReset, this, [this] {
+        m_lastSelectedRow = -1;
+        fitNumberColumn();
+    });
+    connect(m_filter, &SubtitleFilterModel::filtered, this, &SubsForm::reselectAfterFilter);
+    connect(m_listTools, &ListToolBar::firstMatchChosen, this, &SubsForm::chooseRowByUser);
 }
 
 void SubsForm::styleList()
@@ -233,7 +244,8 @@ void SubsForm::styleList()
 
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl select a span of lines (the study's A-B repeat); a click still seeks.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSortingEnabled(false);
     list->setShowGrid(true);
     list->setWordWrap(false);
@@ -308,6 +320,9 @@ void SubsForm::fitNumberColumn()
 void SubsForm::FormShow()
 {
     setWindowTitle(Translate(QStringLiteral("SOTTOTITOLI")));
+    m_listTools->retranslate();
+    // The check boxes' texts may have changed length.
+    placeComponents();
     QStringList captions;
     for (const char *caption : ColumnCaptions)
         captions << Translate(QString::fromLatin1(caption));
@@ -322,9 +337,17 @@ void SubsForm::placeComponents()
     const int growYPx = height() - DesignClientSize.height();
     m_ui.P_Subs->setGeometry(rect());
     m_ui.LV_Subs->setGeometry(4, 4, std::max(0, 624 + growXPx), std::max(0, 148 + growYPx));
-    m_ui.CB_Glue->setGeometry(4, 157 + growYPx, 189, 16);
-    m_ui.CB_Animate->setGeometry(196, 157 + growYPx, 189, 16);
+    // The check boxes are as wide as their texts (at most the design's 189 pixels), so that
+    // the list's tools have the rest of the row up to the study bar.
+    const int glueWidthPx = std::min(189, m_ui.CB_Glue->sizeHint().width());
+    const int animateWidthPx = std::min(189, m_ui.CB_Animate->sizeHint().width());
+    m_ui.CB_Glue->setGeometry(4, 157 + growYPx, glueWidthPx, 16);
+    m_ui.CB_Animate->setGeometry(4 + glueWidthPx + 3, 157 + growYPx, animateWidthPx, 16);
     m_ui.B_Close->setGeometry(607 + growXPx, 156 + growYPx, 18, 16);
+    const int toolsLeftPx = m_ui.CB_Animate->geometry().right() + 5;
+    const int toolsRightPx = 604 + growXPx - StudyBarRoomPx;
+    m_listTools->setGeometry(
+        toolsLeftPx, 155 + growYPx, std::max(0, toolsRightPx - toolsLeftPx), 18);
     m_ui.P_Subs->clearRoundedRects();
     m_ui.P_Subs->addRoundedRect(QRect(604 + growXPx, 154 + growYPx, 24, 19), CloseBackground);
 }
@@ -351,7 +374,7 @@ bool SubsForm::isAnimateChecked() const
 int SubsForm::selectedIndex() const
 {
     const QItemSelection selection = m_ui.LV_Subs->selectionModel()->selection();
-    return selection.isEmpty() ? -1 : selection.first().top();
+    return selection.isEmpty() ? -1 : m_filter->sourceRow(selection.first().top());
 }
 
 void SubsForm::selectRowByPlayer(int row, bool scrollAndFocus)
@@ -359,8 +382,14 @@ void SubsForm::selectRowByPlayer(int row, bool scrollAndFocus)
     if (row < 0 || row >= m_track.count())
         return;
     const QScopedValueRollback fence(m_selectingByPlayer, true);
-    const QModelIndex index = m_track.index(row, 0);
+    m_lastSelectedRow = row;
+    const QModelIndex index = m_filter->index(m_filter->proxyRow(row), 0);
     QItemSelectionModel *selection = m_ui.LV_Subs->selectionModel();
+    // A row that the search hides is not selected.
+    if (!index.isValid()) {
+        selection->clearSelection();
+        return;
+    }
     const auto command = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     if (!scrollAndFocus) {
         selection->select(index, command);
@@ -374,8 +403,36 @@ void SubsForm::selectRowByPlayer(int row, bool scrollAndFocus)
 void SubsForm::onListSelectionChanged()
 {
     const int index = selectedIndex();
-    if (index >= 0)
+    if (index >= 0) {
+        m_lastSelectedRow = index;
         LV_SubsChange(index);
+    }
+}
+
+void SubsForm::reselectAfterFilter()
+{
+    const QModelIndex index = m_filter->index(m_filter->proxyRow(m_lastSelectedRow), 0);
+    if (!index.isValid())
+        return;
+    const QScopedValueRollback fence(m_selectingByPlayer, true);
+    m_ui.LV_Subs->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_ui.LV_Subs->scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+void SubsForm::chooseRowByUser(int trackRow)
+{
+    const QModelIndex index = m_filter->index(m_filter->proxyRow(trackRow), 0);
+    if (!index.isValid())
+        return;
+    {
+        const QScopedValueRollback fence(m_selectingByPlayer, true);
+        m_ui.LV_Subs->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_ui.LV_Subs->scrollTo(index, QAbstractItemView::EnsureVisible);
+    }
+    m_lastSelectedRow = trackRow;
+    LV_SubsChange(trackRow);
 }
 
 void SubsForm::LV_SubsChange(int index)
@@ -491,9 +548,11 @@ bool SubsForm::isOwnWidget(QObject *object) const
 bool SubsForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched && isOwnWidget(watched)) {
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched && isOwnWidget(watched)
+        && focusWidget() != m_listTools->findField()) {
         // No key is the list's or the window's own: the arrow keys step through the subtitles
         // by the main window's map, letters do not search the list, Tab does not move focus.
+        // Only the search field takes the keys typed into it.
         if (type == QEvent::KeyPress)
             FormKeyDown(static_cast<QKeyEvent *>(event)->key());
         event->accept();

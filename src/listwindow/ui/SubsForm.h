@@ -6,9 +6,11 @@
 #include <functional>
 
 class GradientPanel;
+class ListToolBar;
 class QCheckBox;
 class QTableView;
 class QToolButton;
+class SubtitleFilterModel;
 class SubtitleTrack;
 class Translator;
 
@@ -20,7 +22,8 @@ class Translator;
 // A tool window owned by the main window: it stays above its owner without being above every
 // other program, and has no taskbar entry of its own. Created once, right after the main
 // window, hidden; closing it only hides it. Every key pressed in it goes to the main window's
-// key map and is consumed, so the list never moves its selection by keyboard.
+// key map and is consumed, so the list never moves its selection by keyboard; only the search
+// field of its tools (ListToolBar) takes the keys typed into it.
 //
 // The main window's wiring calls B_SubsClick for the button B_Subs, the synchroniser reaches
 // the list through selectedIndex(), isAnimateChecked() and selectRowByPlayer(), and the setup
@@ -37,6 +40,9 @@ public:
     static constexpr int GluedHeightPx = 180;
     // How far below the main window's bottom edge a detached window lands.
     static constexpr int DetachedGapPx = 10;
+    // Room of the bottom row left for the study bar, which the player puts left of the close
+    // button; the list's own tools end before it.
+    static constexpr int StudyBarRoomPx = 124;
     // Height of a list row and of the list's header.
     static constexpr int RowHeightPx = 13;
 
@@ -56,6 +62,11 @@ public:
     ~SubsForm() override;
 
     const Ui &ui() const { return m_ui; }
+    // The search field, the encoding and its tools (ListToolBar). LV_Subs shows the track
+    // through the search's filter: the rows and indexes of this window's functions are the
+    // track's.
+    ListToolBar *listToolBar() const { return m_listTools; }
+    SubtitleFilterModel *filterModel() const { return m_filter; }
 
     bool isGlued() const;
     bool isAnimateChecked() const;
@@ -115,6 +126,10 @@ private:
     void placeFrameAt(const QPoint &topLeft);
     bool isOwnWidget(QObject *object) const;
     void onListSelectionChanged();
+    // The row last selected by the player or the user shows selected again after a search.
+    void reselectAfterFilter();
+    // Selects the track's row in the list and sends the film there, as a click on it does.
+    void chooseRowByUser(int trackRow);
     // Emits a signal whose slots reach the media control; a failure ends this handler and goes
     // to the program's error report instead of unwinding through the toolkit's event code.
     void runOutside(const char *where, const std::function<void()> &call) const;
@@ -123,6 +138,9 @@ private:
     Translator *m_translator;
     bool m_selectionByPlayer = false;
     Ui m_ui;
+    SubtitleFilterModel *m_filter = nullptr;
+    ListToolBar *m_listTools = nullptr;
+    int m_lastSelectedRow = -1; // of the track
     bool m_selectingByPlayer = false;
     bool m_gluing = false;
     bool m_snapPending = false;

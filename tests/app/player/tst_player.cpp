@@ -10,6 +10,7 @@
 #include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
 #include "dialogs/ui/DialogForm.h"
+#include "listwindow/ui/ListToolBar.h"
 #include "listwindow/ui/SubsForm.h"
 #include "playback/MediaControl.h"
 #include "playback/MediaOpener.h"
@@ -30,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -359,6 +361,44 @@ private slots:
         QCOMPARE(media->URL(), other);
     }
 
+    // Ctrl+F in the main window shows the list with the keyboard in its search field, and
+    // "Read as" reads the film's subtitle file again through the open flow.
+    void listToolsReachThePlayer()
+    {
+        writeSettings(storedSettings(QStringLiteral("English")));
+        const QString film = m_dir.filePath(QStringLiteral("cyrillic.mkv"));
+        QFile filmFile(film);
+        QVERIFY(filmFile.open(QIODevice::WriteOnly));
+        filmFile.write("film");
+        filmFile.close();
+        QVERIFY(QFile::copy(QStringLiteral(TEVORO_SOURCE_DIR "/tests/subtitles/encodings/russian-cp1251.srt"),
+                            m_dir.filePath(QStringLiteral("cyrillic.srt"))));
+        ScriptedMediaControl *media = nullptr;
+        auto player = makeScriptedPlayer(media);
+        player->start({film});
+        QTRY_VERIFY(player->isStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(player->track().count(), 6, 5000);
+        QCOMPARE(player->track().cell(0, SubtitleTrack::Line1).value_or(QString()),
+                 QStringLiteral("Привет, как дела? Всё хорошо, спасибо."));
+        SubsForm *list = player->subsForm();
+        ListToolBar *tools = list->listToolBar();
+        QCOMPARE(tools->encodingLabel()->text(), QStringLiteral("Windows-1251"));
+
+        QWidget *main = &player->mainForm();
+        main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), main);
+        QTest::keyClick(main, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(list->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), tools->findField());
+
+        emit tools->rereadRequested("KOI8-R");
+        QTRY_COMPARE(tools->encodingLabel()->text(), QStringLiteral("KOI8-R"));
+        QCOMPARE(player->track().count(), 6);
+        QCOMPARE(player->track().cell(0, SubtitleTrack::Line1).value_or(QString()),
+                 QStringLiteral("оПХБЕР, ЙЮЙ ДЕКЮ? бЯ╦ УНПНЬН, ЯОЮЯХАН."));
+        QVERIFY(player->synchronizer().ticksActive());
+    }
+
     void languagePickReachesEveryWindow()
     {
         writeSettings(storedSettings(QStringLiteral("English")));
@@ -464,7 +504,7 @@ private slots:
         }
         // The normal end writes the settings again.
         QCOMPARE(readSettings().value(QStringLiteral("Volume")).toInt(), 57);
-        QCOMPARE(readSettings().size(), 16);
+        QCOMPARE(readSettings().size(), 17);
     }
 
     // A damaged settings file is kept aside, and the user is told once, in the message dialog,

@@ -79,7 +79,9 @@ struct Player
     }
 
     QTableView *list() const { return subs->ui().LV_Subs; }
-    QPoint rowCentre(int row) const { return list()->visualRect(track.index(row, 3)).center(); }
+    // The list shows the track through the search's filter; with no search, row for row.
+    QModelIndex shown(int row, int column) const { return list()->model()->index(row, column); }
+    QPoint rowCentre(int row) const { return list()->visualRect(shown(row, 3)).center(); }
 
     QWidget main;
     SubtitleTrack track;
@@ -311,7 +313,7 @@ private slots:
         Player player;
         QVERIFY(player.showList());
         player.subs->setSelectionByPlayer(selectionByPlayer);
-        player.list()->scrollTo(player.track.index(row, 0));
+        player.list()->scrollTo(player.shown(row, 0));
 
         QTest::mouseClick(player.list()->viewport(), Qt::LeftButton, {}, player.rowCentre(row));
         QCOMPARE(player.gotoCalls, seeks);
@@ -422,7 +424,7 @@ private slots:
         QCOMPARE(player.keys, handedOn);
         QVERIFY(player.gotoCalls.isEmpty());
         // Not even the current column moves (Right and End would move it in a plain table).
-        QCOMPARE(player.list()->currentIndex(), player.track.index(3, 0));
+        QCOMPARE(player.list()->currentIndex(), player.shown(3, 0));
         QCOMPARE(player.subs->selectedIndex(), 3);
         QVERIFY(player.subs->isVisible());
         QVERIFY(player.subs->isGlued());
@@ -537,8 +539,8 @@ private slots:
 
         const QImage image = player.list()->viewport()->grab().toImage();
         // The empty Line 3 cell of the selected row and of the row under it.
-        const QRect selectedCell = player.list()->visualRect(player.track.index(1, SubtitleTrack::Line3));
-        const QRect plainCell = player.list()->visualRect(player.track.index(2, SubtitleTrack::Line3));
+        const QRect selectedCell = player.list()->visualRect(player.shown(1, SubtitleTrack::Line3));
+        const QRect plainCell = player.list()->visualRect(player.shown(2, SubtitleTrack::Line3));
         const qreal scale = image.devicePixelRatio();
         QCOMPARE(QColor(image.pixel((QPointF(selectedCell.center()) * scale).toPoint())), QColor(0x00, 0x7E, 0xAE));
         QCOMPARE(QColor(image.pixel((QPointF(plainCell.center()) * scale).toPoint())), QColor(0xF4, 0xFC, 0xFF));
@@ -569,7 +571,7 @@ private slots:
 
         player.subs->selectRowByPlayer(99'999, true);
         QCOMPARE(player.subs->selectedIndex(), 99'999);
-        const QRect last = player.list()->visualRect(player.track.index(99'999, 0));
+        const QRect last = player.list()->visualRect(player.shown(99'999, 0));
         QVERIFY(player.list()->viewport()->rect().contains(last));
         QVERIFY(player.gotoCalls.isEmpty());
         // The six-digit number shows whole: the view would elide a text wider than its cell.

@@ -65,6 +65,11 @@ struct PlayerWindows
         add<QCheckBox>(subsPanel, "CB_Glue");
         add<QCheckBox>(subsPanel, "CB_Animate");
         add<QToolButton>(subsPanel, "B_Close");
+        auto *listTools = add<QWidget>(subsPanel, "ListToolBar");
+        add<QLineEdit>(listTools, "E_Find");
+        add<QLabel>(listTools, "L_Encoding");
+        add<QToolButton>(listTools, "B_ReadAs");
+        add<QToolButton>(listTools, "B_SaveUtf8");
 
         setup.setObjectName("SetupForm");
         auto *setupPanel = add<QFrame>(&setup, "P_Setup");
