@@ -25,9 +25,8 @@ class StudyNotice;
 // happened in a short notice in the subtitle pane.
 //
 // Made once by Player::start() after the windows exist (attach()), as a child of the player;
-// it reaches the player's parts as a friend. GUI thread only. A failing call to the media
-// control from a key or a button reaches the application's error report like any handler's;
-// the tick swallows it like the position timer does.
+// it reaches the player's parts as a friend. GUI thread only. A command the media control
+// refuses is reported by the control itself (errorOccurred); the mode then stays as it was.
 class PlayerStudyWiring : public QObject
 {
     Q_OBJECT
