@@ -26,6 +26,8 @@ Action actionForKey(int qtKey)
         return Action::VolumeDown;
     case Qt::Key_F1:
         return Action::About;
+    case Qt::Key_T:
+        return Action::SecondLanguage;
     default:
         return Action::None;
     }

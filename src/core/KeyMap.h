@@ -16,6 +16,7 @@ enum class Action {
     NextSubtitle,      // Right arrow
     VolumeDown,        // Down arrow
     About,             // F1
+    SecondLanguage,    // T: the second subtitle language on or off
 };
 
 // How far one press of Up or Down moves the volume.

@@ -27,4 +27,8 @@ struct Settings
     std::uint32_t BackColor = 0;
     int Volume = 33;
     QString LastDir;
+    // The second subtitle language: shown under the first in the pane and as extra list
+    // columns (when a second file is loaded), and its colour, a soft yellow.
+    bool SecondLanguageShown = true;
+    std::uint32_t SecondLanguageColor = 0x8CE6FF;
 };

@@ -86,6 +86,8 @@ constexpr std::array options {
     Option { QLatin1String("BackColor"), &Settings::BackColor, colourBits },
     Option { QLatin1String("Volume"), &Settings::Volume, allBits, 0, maxVolume },
     Option { QLatin1String("LastDir"), &Settings::LastDir },
+    Option { QLatin1String("Second Language"), &Settings::SecondLanguageShown },
+    Option { QLatin1String("SecondLanguageColor"), &Settings::SecondLanguageColor, colourBits },
 };
 
 // LoadSettings() reads the language alone first: without one, nothing else is read.

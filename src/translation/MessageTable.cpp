@@ -56,6 +56,16 @@ constexpr Entry sourceTexts[] = {
     {36, u"Reason:"},
     {60, u"The update server could not be reached: its name was not found."},
     {55, u"not a subtitle file it can read"},
+    {170, u"Show the second language"},
+    {171, u"Choose the second subtitle file..."},
+    {172, u"Colour of the second language..."},
+    {173, u"Remove the second subtitles"},
+    {174, u"No second subtitle file"},
+    {175, u"Subtitle files"},
+    {176, u"All files"},
+    {177, u"Language 2"},
+    {178, u"Language 2, line 2"},
+    {179, u"The second subtitle file could not be read:"},
 };
 
 const Entry *findEntry(int n)

@@ -30,6 +30,7 @@ private slots:
             {"Right", Qt::Key_Right, Action::NextSubtitle},
             {"Down", Qt::Key_Down, Action::VolumeDown},
             {"F1", Qt::Key_F1, Action::About},
+            {"T", Qt::Key_T, Action::SecondLanguage},
             {"F2", Qt::Key_F2, Action::None},
             {"A", Qt::Key_A, Action::None},
             {"Tab", Qt::Key_Tab, Action::None},

@@ -90,6 +90,8 @@ TextMap outcome(const Settings &s, const FakeMainWindowPlacement &w)
         { QStringLiteral("Volume"), QString::number(s.Volume) },
         { QStringLiteral("LastDir"), s.LastDir },
         { QStringLiteral("VolumeBar"), QString::number(w.volumeBar) },
+        { QStringLiteral("SecondLanguageShown"), yes(s.SecondLanguageShown) },
+        { QStringLiteral("SecondLanguageColor"), QString::number(s.SecondLanguageColor) },
     };
 }
 
@@ -127,6 +129,8 @@ ValueMap fullStore()
         { QStringLiteral("BackColor"), quint32(0x00800000) },
         { QStringLiteral("Volume"), quint32(70) },
         { QStringLiteral("LastDir"), QStringLiteral("/home/ann/Films/") },
+        { QStringLiteral("Second Language"), quint32(0) },
+        { QStringLiteral("SecondLanguageColor"), quint32(0x000000FF) },
     };
 }
 
@@ -138,10 +142,11 @@ TextMap storedDefaults()
         { "Loop Mode", "n:0" }, { "Show Hints", "n:1" }, { "cbCheckUpd", "n:1" },
         { "SubsWindowHeight", "n:50" }, { "SubsFont", "t:Comic Sans MS" },
         { "FontColor", "n:16777215" }, { "BackColor", "n:0" }, { "Volume", "n:33" },
-        { "LastDir", "t:/opt/tevoro/" } };
+        { "LastDir", "t:/opt/tevoro/" }, { "Second Language", "n:1" },
+        { "SecondLanguageColor", "n:9234175" } };
 }
 
-// The sixteen values in the order in which they are written.
+// The eighteen values in the order in which they are written.
 const QStringList writeOrder = {
     QStringLiteral("Language"),
     QStringLiteral("CharPage"),
@@ -159,6 +164,8 @@ const QStringList writeOrder = {
     QStringLiteral("BackColor"),
     QStringLiteral("Volume"),
     QStringLiteral("LastDir"),
+    QStringLiteral("Second Language"),
+    QStringLiteral("SecondLanguageColor"),
 };
 
 void store(MemorySettingsStore &target, const ValueMap &values)
@@ -220,7 +227,8 @@ private slots:
                 { "FullScreen", "no" }, { "LoopMode", "no" }, { "ShowHints", "yes" },
                 { "CheckAtStartup", "yes" }, { "SubsWindowHeight", "50" },
                 { "SubsFont", "Comic Sans MS" }, { "FontColor", "16777215" }, { "BackColor", "0" },
-                { "Volume", "33" }, { "LastDir", "/opt/tevoro/" }, { "VolumeBar", "-1" } }));
+                { "Volume", "33" }, { "LastDir", "/opt/tevoro/" }, { "VolumeBar", "-1" },
+                { "SecondLanguageShown", "yes" }, { "SecondLanguageColor", "9234175" } }));
     }
 
     void load_data()
@@ -258,7 +266,8 @@ private slots:
                    { "ShowHints", "no" }, { "CheckAtStartup", "no" }, { "SubsWindowHeight", "90" },
                    { "SubsFont", "DejaVu Sans" }, { "FontColor", "65535" },
                    { "BackColor", "8388608" }, { "Volume", "70" },
-                   { "LastDir", "/home/ann/Films/" }, { "VolumeBar", "70" } };
+                   { "LastDir", "/home/ann/Films/" }, { "VolumeBar", "70" },
+                   { "SecondLanguageShown", "no" }, { "SecondLanguageColor", "255" } };
         QTest::newRow("only Language") << true << language << screen << languageOnly;
         QTest::newRow("numbers of another type keep their defaults")
             << true
@@ -334,6 +343,9 @@ private slots:
             << withLanguage({ { QStringLiteral("FontColor"), quint32(0xFF00FFFF) },
                    { QStringLiteral("BackColor"), quint32(0x80000005) } })
             << screen << changed({ { "FontColor", "65535" }, { "BackColor", "5" } });
+        QTest::newRow("the second language's colour keeps 24 bits")
+            << true << withLanguage({ { QStringLiteral("SecondLanguageColor"), quint32(0x7F00FF00) } })
+            << screen << changed({ { "SecondLanguageColor", "65280" } });
         QTest::newRow("window of a billion pixels")
             << true
             << withLanguage({ { QStringLiteral("Height"), quint32(1000000000) },
@@ -431,6 +443,8 @@ private slots:
         settings.BackColor = 0x00FF0000;
         settings.Volume = 0;
         settings.LastDir = QStringLiteral("/media/films/");
+        settings.SecondLanguageShown = false;
+        settings.SecondLanguageColor = 0x00FFC000;
         FakeMainWindowPlacement window;
         window.normalHeight = 620;
         window.normalWidth = 900;
@@ -449,7 +463,8 @@ private slots:
                     { "SubsWindowHeight", "n:120" }, // the pane, not the field
                     { "Loop Mode", "n:1" }, { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
                     { "SubsFont", "t:" }, { "FontColor", "n:255" }, { "BackColor", "n:16711680" },
-                    { "Volume", "n:0" }, { "LastDir", "t:/media/films/" } },
+                    { "Volume", "n:0" }, { "LastDir", "t:/media/films/" },
+                    { "Second Language", "n:0" }, { "SecondLanguageColor", "n:16760832" } },
                 placement)));
         QCOMPARE(memory.writeLog(), written);
         QVERIFY(!memory.isOpen());
@@ -518,6 +533,8 @@ private slots:
         row("BackColor", text, { "BackColor" });
         row("Volume", text, { "Volume" });
         row("LastDir", number, { "LastDir" });
+        row("Second Language", text, { "SecondLanguageShown" });
+        row("SecondLanguageColor", Other(), { "SecondLanguageColor" });
     }
     void wrongTypeKeepsTheDefault()
     {
@@ -567,7 +584,8 @@ private slots:
                    { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
                    { "SubsWindowHeight", "n:120" }, { "SubsFont", "t:DejaVu Sans" },
                    { "FontColor", "n:255" }, { "BackColor", "n:16711680" }, { "Volume", "n:0" },
-                   { "LastDir", "t:/media/films/" } };
+                   { "LastDir", "t:/media/films/" }, { "Second Language", "n:0" },
+                   { "SecondLanguageColor", "n:255" } };
     }
     void fileRoundTrip()
     {
@@ -595,6 +613,8 @@ private slots:
                 settings.BackColor = 0x00FF0000;
                 settings.Volume = 0;
                 settings.LastDir = QStringLiteral("/media/films/");
+                settings.SecondLanguageShown = false;
+                settings.SecondLanguageColor = 0x000000FF;
                 window.normalHeight = 620;
                 window.normalWidth = 900;
                 window.normalTop = -20;

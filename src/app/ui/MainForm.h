@@ -108,6 +108,8 @@ public:
 signals:
     // P_Subtitles changed height (the splitter, full screen, or the program).
     void subtitlesPaneResized(int heightPx);
+    // The key T: the second subtitle language on or off.
+    void secondLanguageKey();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -80,6 +80,9 @@ void MainForm::FormKeyDown(int qtKey)
     case KeyMap::Action::About:
         run(m_actions.B_InfoClick);
         break;
+    case KeyMap::Action::SecondLanguage:
+        emit secondLanguageKey();
+        break;
     case KeyMap::Action::None:
         break;
     }

@@ -139,6 +139,8 @@ private:
     void createSecondaryWindows();
     void wireMainWindow();
     void wireDesktop();
+    // PlayerTwoLanguageWiring.cpp: the second subtitle language.
+    void wireTwoLanguages();
     void FormShow();
     void FormDestroy();
     void P_SubtitlesResize(int heightPx);

@@ -335,6 +335,24 @@ void SubsForm::setComponentCursors(Qt::CursorShape shape)
     m_ui.CB_Animate->setCursor(Qt::ArrowCursor);
 }
 
+void SubsForm::setListModel(QAbstractItemModel *model)
+{
+    m_ui.LV_Subs->setModel(model);
+    connect(m_ui.LV_Subs->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { onListSelectionChanged(); });
+    // A new model brings new header sections: the track's columns get their sizes again, and
+    // the columns after them share the room with Line 1 and Line 2.
+    QHeaderView *columns = m_ui.LV_Subs->horizontalHeader();
+    for (int column = 0; column < model->columnCount(); ++column)
+        columns->setSectionResizeMode(column, column < SubtitleTrack::ColumnCount ? QHeaderView::Fixed
+                                                                                   : QHeaderView::Stretch);
+    columns->setSectionResizeMode(SubtitleTrack::Line1, QHeaderView::Stretch);
+    columns->setSectionResizeMode(SubtitleTrack::Line2, QHeaderView::Stretch);
+    for (const ColumnWidth &fixed : FixedColumns)
+        columns->resizeSection(fixed.column, fixed.widthPx);
+    fitNumberColumn();
+}
+
 bool SubsForm::isGlued() const
 {
     return m_ui.CB_Glue->isChecked();
@@ -356,7 +374,7 @@ void SubsForm::selectRowByPlayer(int row, bool scrollAndFocus)
     if (row < 0 || row >= m_track.count())
         return;
     const QScopedValueRollback fence(m_selectingByPlayer, true);
-    const QModelIndex index = m_track.index(row, 0);
+    const QModelIndex index = m_ui.LV_Subs->model()->index(row, 0);
     QItemSelectionModel *selection = m_ui.LV_Subs->selectionModel();
     const auto command = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     if (!scrollAndFocus) {

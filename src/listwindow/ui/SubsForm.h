@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class GradientPanel;
+class QAbstractItemModel;
 class QCheckBox;
 class QTableView;
 class QToolButton;
@@ -52,6 +53,10 @@ public:
     ~SubsForm() override;
 
     const Ui &ui() const { return m_ui; }
+
+    // Shows another model in LV_Subs: one with the track's rows in the track's order and its
+    // columns first (the two-language model adds columns after them).
+    void setListModel(QAbstractItemModel *model);
 
     bool isGlued() const;
     bool isAnimateChecked() const;

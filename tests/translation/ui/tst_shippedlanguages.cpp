@@ -65,6 +65,7 @@ struct PlayerWindows
         add<QCheckBox>(subsPanel, "CB_Glue");
         add<QCheckBox>(subsPanel, "CB_Animate");
         add<QToolButton>(subsPanel, "B_Close");
+        add<QToolButton>(subsPanel, "B_TwoLang");
 
         setup.setObjectName("SetupForm");
         auto *setupPanel = add<QFrame>(&setup, "P_Setup");
