@@ -365,7 +365,7 @@ private slots:
         }
         // The normal end writes the settings again.
         QCOMPARE(readSettings().value(QStringLiteral("Volume")).toInt(), 57);
-        QCOMPARE(readSettings().size(), 16);
+        QCOMPARE(readSettings().size(), 18);
     }
 
     // A damaged settings file is kept aside, and the user is told once, in the message dialog,
