@@ -337,7 +337,10 @@ void SubsForm::setComponentCursors(Qt::CursorShape shape)
 
 void SubsForm::setListModel(QAbstractItemModel *model)
 {
+    // The view makes a selection model for the new model; the old one is no longer used.
+    QItemSelectionModel *oldSelection = m_ui.LV_Subs->selectionModel();
     m_ui.LV_Subs->setModel(model);
+    delete oldSelection;
     connect(m_ui.LV_Subs->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { onListSelectionChanged(); });
     // A new model brings new header sections: the track's columns get their sizes again, and

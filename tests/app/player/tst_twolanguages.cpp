@@ -111,14 +111,20 @@ private slots:
         // The player's selection of a row still works on the list's model.
         player->selectListRow(1, false);
         QCOMPARE(player->subsForm()->selectedIndex(), 1);
+        QVERIFY(!media->log().contains(QStringLiteral("setCurrentPosition 5")));
+        // The user's pick of a row sends the film there.
+        list->selectionModel()->select(
+            model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY2(media->log().contains(QStringLiteral("setCurrentPosition 1")),
+            qPrintable(media->log().join(u',')));
 
         // The pane, once the film is at 2 s: the English, the Italian under it in soft yellow.
         HtmlLabel *pane = player->mainForm().ui().L_Subs;
         media->setPositionValue(2.0);
-        QTRY_VERIFY2(
-            pane->html().contains(QStringLiteral("<FONT color=\"#ffe68c\">Buongiorno</FONT>")),
+        // The English and under it the Italian.
+        QTRY_VERIFY2(pane->html().contains(QStringLiteral(
+                         "Good morning<br><FONT color=\"#ffe68c\">Buongiorno</FONT>")),
             qPrintable(pane->html()));
-        QVERIFY(pane->html().contains(QStringLiteral("Good morning")));
 
         // T takes it away and keeps the choice.
         player->mainForm().FormKeyDown(Qt::Key_T);
