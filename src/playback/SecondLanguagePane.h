@@ -11,7 +11,7 @@
 class SubtitleTrack;
 struct Settings;
 
-// The second language's part of the subtitle pane: the lines of the second subtitle track that
+// The second language in the subtitle pane: the lines of the second subtitle track that
 // are due at the film's position (every row whose From <= position <= To, in file order), each
 // line in the colour SecondLanguageColor, for the pane to show under the first track's lines.
 // Nothing while SecondLanguageShown is off or the second track is empty.

@@ -255,7 +255,7 @@ std::optional<QString> tagOfEntry(const QString &entry, const QString &baseName,
 }
 
 // One name for every tag of a language: the first of its known tags ("en" for "ENG", "en-GB"
-// and "english"), else the tag's first part in lower case.
+// and "english"), else the tag's primary subtag in lower case.
 QString languageOfTag(const QString &tag)
 {
     qsizetype cut = tag.size();
