@@ -18,8 +18,8 @@ struct Settings;
 // file the user chooses, and removed on request. The file is read on a loading thread of its
 // own, through the same loading code as the first track (loadSubtitleTrack), so that a big
 // file never freezes the window; a newer load or a removal makes an older load's result void.
-// It owns what the pane shows of the second language (SecondLanguagePane), which reads Settings for
-// whether it shows and in which colour.
+// It owns what the pane shows of the second language (SecondLanguagePane), which reads
+// Settings for whether it shows and in which colour.
 //
 // The player's two-language wiring owns one for the whole run. GUI thread only; the loading
 // threads touch nothing of it but what they are given, and the destructor waits for them.
