@@ -211,6 +211,7 @@ void MediaOpener::B_OpenClick()
         openFilm(fileName);
     }
     openSubtitles(fileName, wasLoading);
+    emit filmOpened(fileName);
     // Released once its subtitles are in the track, so that it plays from its start with them.
     if (held) {
         if (m_loading)

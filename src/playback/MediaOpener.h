@@ -98,6 +98,9 @@ public:
     void cancelLoad();
 
 signals:
+    // A film was handed to the media control (or shown, when it was held); its subtitles are
+    // being looked for.
+    void filmOpened(const QString &fileName);
     // A load ended and its rows (or its failure) reached the track and the pane.
     void subtitlesLoaded();
 

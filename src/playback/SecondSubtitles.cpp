@@ -39,7 +39,7 @@ void SecondSubtitles::cancel()
     m_loading = false;
 }
 
-void SecondSubtitles::filmSubtitlesLoaded(
+void SecondSubtitles::filmOpened(
     const QString &filmPath, const QString &firstPath, const QString &language)
 {
     if (filmPath == m_filmPath)

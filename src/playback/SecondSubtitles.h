@@ -14,10 +14,10 @@
 struct Settings;
 
 // The second subtitle language of the film: a second SubtitleTrack, filled from a sidecar of
-// another language tag when a film's subtitles have been loaded (findSecondSidecar) or from a
-// file the user chooses, and removed on request. The file is read on a loading thread of its
-// own, through the same loading code as the first track (loadSubtitleTrack), so that a big
-// file never freezes the window; a newer load or a removal makes an older load's result void.
+// another language tag when a film is opened (findSecondSidecar) or from a file the user
+// chooses, and removed on request. The file is read on a loading thread of its own, through
+// the same loading code as the first track (loadSubtitleTrack), so that a big file never
+// freezes the window; a newer load or a removal makes an older load's result void.
 // It owns what the pane shows of the second language (SecondLanguagePane), which reads
 // Settings for whether it shows and in which colour.
 //
@@ -36,15 +36,17 @@ public:
     // The file whose rows the track holds, or is being read; empty when none.
     QString path() const { return m_path; }
     bool isLoading() const { return m_loading; }
+    // The film the second track belongs to; empty before the first film.
+    QString filmPath() const { return m_filmPath; }
 
     // The legacy code page for lines that are not UTF-8 (the current language's).
     void setFallbackCodePage(int codePage) { m_fallbackCodePage = codePage; }
 
-    // The first subtitle file of a film is in the track: for a film other than the one the
-    // second track belongs to, the second track is emptied and the sidecar of another language
-    // tag, if any, is read. The same film again keeps what the user chose or removed.
-    void filmSubtitlesLoaded(
-        const QString &filmPath, const QString &firstPath, const QString &language);
+    // A film was opened, whose first subtitle file is firstPath (empty when it has none): for a
+    // film other than the one the second track belongs to, the second track is emptied and the
+    // sidecar of another language tag, if any, is read. The same film again keeps what the user
+    // chose or removed.
+    void filmOpened(const QString &filmPath, const QString &firstPath, const QString &language);
     // Reads a file the user chose, for the current film, in place of the second track.
     void loadFile(const QString &path);
     // Empties the second track; the film keeps no second language until another film opens or

@@ -56,8 +56,7 @@ private slots:
         Settings settings;
         SecondSubtitles second(settings);
         QSignalSpy loaded(&second, &SecondSubtitles::loaded);
-        second.filmSubtitlesLoaded(
-            m_dir.filePath("Film.mkv"), m_dir.filePath("Film.en.srt"), "Italiano");
+        second.filmOpened(m_dir.filePath("Film.mkv"), m_dir.filePath("Film.en.srt"), "Italiano");
         QVERIFY(second.isLoading());
         QVERIFY(loaded.wait(10000));
         QCOMPARE(loaded.first().first().toString(), m_dir.filePath("Film.it.srt"));
@@ -66,13 +65,11 @@ private slots:
         QCOMPARE(line1(second.track(), 1), QStringLiteral("Arrivederci"));
 
         // The same film again keeps its second track; another film without one empties it.
-        second.filmSubtitlesLoaded(
-            m_dir.filePath("Film.mkv"), m_dir.filePath("Film.en.srt"), "Italiano");
+        second.filmOpened(m_dir.filePath("Film.mkv"), m_dir.filePath("Film.en.srt"), "Italiano");
         QVERIFY(!second.isLoading());
         QCOMPARE(second.track().count(), 2);
         QSignalSpy removed(&second, &SecondSubtitles::removed);
-        second.filmSubtitlesLoaded(
-            m_dir.filePath("Other.mp4"), m_dir.filePath("Other.en.srt"), "Italiano");
+        second.filmOpened(m_dir.filePath("Other.mp4"), m_dir.filePath("Other.en.srt"), "Italiano");
         QCOMPARE(removed.count(), 1);
         QCOMPARE(second.track().count(), 0);
         QVERIFY(second.path().isEmpty());
@@ -84,7 +81,7 @@ private slots:
         Settings settings;
         SecondSubtitles second(settings);
         QSignalSpy loaded(&second, &SecondSubtitles::loaded);
-        second.filmSubtitlesLoaded(m_dir.filePath("Film.mkv"), m_dir.filePath("Film.en.srt"), "");
+        second.filmOpened(m_dir.filePath("Film.mkv"), m_dir.filePath("Film.en.srt"), "");
         QVERIFY(loaded.wait(10000));
         QCOMPARE(line1(second.track(), 0), QStringLiteral("Hallo")); // "de" before "it"
 

@@ -114,13 +114,18 @@ void Player::wireTwoLanguages()
     // The list window names its columns anew whenever it is shown and the language changes.
     connect(m_track.get(), &QAbstractItemModel::headerDataChanged, model, captions);
 
-    connect(m_opener.get(), &MediaOpener::subtitlesLoaded, second, [this, second, userChoice] {
-        const QString film = m_media->URL();
-        const std::optional<SidecarFile> first = findSidecar(film, m_settings.Language);
-        *userChoice = false;
-        second->setFallbackCodePage(m_translator->legacyCodePage());
-        second->filmSubtitlesLoaded(film, first ? first->path : QString(), m_settings.Language);
-    });
+    // A new film's second language is looked for as soon as the film opens (it shows once the
+    // film's own subtitles are in), so that a film without subtitles keeps nothing of the one
+    // before.
+    connect(m_opener.get(), &MediaOpener::filmOpened, second,
+        [this, second, userChoice](const QString &film) {
+            if (film == second->filmPath())
+                return;
+            const std::optional<SidecarFile> first = findSidecar(film, m_settings.Language);
+            *userChoice = false;
+            second->setFallbackCodePage(m_translator->legacyCodePage());
+            second->filmOpened(film, first ? first->path : QString(), m_settings.Language);
+        });
     connect(second, &SecondSubtitles::loaded, m_mainForm, [this, refresh, userChoice] {
         // A file the user chose is meant to be seen.
         if (std::exchange(*userChoice, false))

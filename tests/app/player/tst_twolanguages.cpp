@@ -167,6 +167,30 @@ private slots:
         QCOMPARE(stored.value(QStringLiteral("Second Language")).toInteger(), 0);
         QCOMPARE(stored.value(QStringLiteral("SecondLanguageColor")).toInteger(), 0x8CE6FF);
     }
+
+    // A film without subtitles of its own keeps nothing of the film before.
+    void anotherFilmDropsTheSecondLanguage()
+    {
+        QVERIFY(writeFile(m_dir.filePath("Bare.mkv"), "film"));
+        Player::Options options;
+        options.settingsPath = settingsPath();
+        options.programFolder = m_programFolder;
+        options.makeMediaControl = [] { return std::make_unique<ScriptedMediaControl>(); };
+        Player player(options);
+        player.start({ m_dir.filePath("Film.mkv") });
+        QTRY_VERIFY_WITH_TIMEOUT(!player.logoVisible(), 5000);
+        QAbstractItemModel *model = player.subsForm()->ui().LV_Subs->model();
+        QTRY_COMPARE(model->index(0, TwoLanguageModel::SecondLine1).data().toString(),
+            QStringLiteral("Buongiorno"));
+        QMenu *menu
+            = player.subsForm()->findChild<QToolButton *>(QStringLiteral("B_TwoLang"))->menu();
+
+        player.PendingOpenFile = m_dir.filePath("Bare.mkv");
+        player.B_OpenClick();
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("No second subtitle file"));
+        QCOMPARE(player.track().count(), 0);
+    }
 };
 
 QTEST_MAIN(TestTwoLanguages)
