@@ -112,8 +112,12 @@ void SubtitleSynchronizer::RenderSubtitlePane()
     // than PaneLine1 has breaks.
     int lineCount = int(m_state.PaneLine1.count(QLatin1String("<br>"))) + 2;
     QString line2 = m_state.PaneLine2;
-    // The second language goes under the film's subtitles, in place of a blank second line.
-    if (m_secondLanguage && !m_host.logoVisible() && m_track.count() > 0 && m_state.CurrentPosition > 0) {
+    // The second language goes under the film's subtitles, in place of a blank second line;
+    // not under lines that others wrote in the pane (the logo, a message, the identification).
+    const bool ownLines = (m_state.PaneLine1 == m_shownLine1 && m_state.PaneLine2 == m_shownLine2)
+                          || (m_state.PaneLine1.isEmpty() && m_state.PaneLine2.isEmpty());
+    if (m_secondLanguage && ownLines && !m_host.logoVisible() && m_track.count() > 0
+        && m_state.CurrentPosition > 0) {
         const SecondLanguagePane::Lines second = m_secondLanguage->linesAt(
             roundToMilliseconds(m_state.CurrentPosition), m_state.CurrentPosition);
         if (second.count > 0) {

@@ -138,6 +138,19 @@ private slots:
         QVERIFY(!rig.host.html.contains("Buongiorno"));
     }
 
+    void notUnderLinesWrittenByOthers()
+    {
+        Rig rig(English, Italian);
+        QVERIFY(rig.at(2.0).contains("Buongiorno"));
+        // What the info button writes in the pane while the film plays.
+        rig.state.PaneLine1 = QStringLiteral("TevoroPlayer");
+        rig.state.PaneLine2 = QStringLiteral("Films with their subtitles");
+        rig.sync.RenderSubtitlePane();
+        QCOMPARE(rig.host.html, pane(2, "TevoroPlayer", "Films with their subtitles"));
+        // The next tick puts the subtitles back, both languages.
+        QCOMPARE(rig.at(2.1), pane(2, "Good morning", yellow("Buongiorno")));
+    }
+
     void secondTrackChangesAreSeen()
     {
         // Without second rows the pane is the first track's alone.
