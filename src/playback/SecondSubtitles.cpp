@@ -75,7 +75,6 @@ void SecondSubtitles::remove()
 void SecondSubtitles::start(const QString &path, SubtitleFormat format)
 {
     cancel();
-    m_path = path;
     auto job = std::make_shared<Job>();
     job->generation = m_generation;
     job->path = path;
@@ -102,12 +101,13 @@ void SecondSubtitles::finish(const std::shared_ptr<Job> &job)
     if (job->generation != m_generation || !m_loading)
         return;
     m_loading = false;
-    m_track.clear();
+    // A file that cannot be read takes nothing away: the second language shown until now stays.
     if (job->result != SubtitleLoadResult::Loaded) {
-        m_path.clear();
         emit failed(job->path, job->errorText, job->error != SubtitleReadError::CannotRead);
         return;
     }
+    m_track.clear();
     m_track.takeRowsFrom(*job->rows);
+    m_path = job->path;
     emit loaded(job->path);
 }

@@ -33,7 +33,7 @@ public:
 
     const SubtitleTrack &track() const { return m_track; }
     SecondLanguagePane &pane() { return m_pane; }
-    // The file whose rows the track holds, or is being read; empty when none.
+    // The file whose rows the track holds; empty when none.
     QString path() const { return m_path; }
     bool isLoading() const { return m_loading; }
     // The film the second track belongs to; empty before the first film.
@@ -56,8 +56,9 @@ public:
 signals:
     // The second track holds the rows of path (possibly none: a file without subtitles).
     void loaded(const QString &path);
-    // path could not be read, or is no subtitle file; the second track is empty. The reason is
-    // one of the program's texts (to be translated) when programText, else the system's.
+    // path could not be read, or is no subtitle file; the second track keeps what it held. The
+    // reason is one of the program's texts (to be translated) when programText, else the
+    // system's.
     void failed(const QString &path, const QString &reason, bool programText);
     // The second track was emptied by remove() or by another film.
     void removed();

@@ -136,9 +136,12 @@ private slots:
         QFETCH(QString, reason);
         Settings settings;
         SecondSubtitles second(settings);
+        QSignalSpy loaded(&second, &SecondSubtitles::loaded);
         QSignalSpy failed(&second, &SecondSubtitles::failed);
         second.loadFile(m_dir.filePath("Film.it.srt"));
+        QVERIFY(loaded.wait(10000));
         second.loadFile(m_dir.filePath(name));
+        QCOMPARE(second.path(), m_dir.filePath("Film.it.srt"));
         QVERIFY(failed.wait(10000));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().at(0).toString(), m_dir.filePath(name));
@@ -147,8 +150,9 @@ private slots:
             QCOMPARE(failed.first().at(1).toString(), reason);
         else
             QVERIFY(!failed.first().at(1).toString().isEmpty());
-        QCOMPARE(second.track().count(), 0);
-        QVERIFY(second.path().isEmpty());
+        // The second language there was stays.
+        QCOMPARE(second.track().count(), 2);
+        QCOMPARE(second.path(), m_dir.filePath("Film.it.srt"));
     }
 
 private:
