@@ -7,6 +7,7 @@
 #include "app/ui/Player.h"
 #include "core/ui/TevoroApplication.h"
 #include "listwindow/TwoLanguageModel.h"
+#include "listwindow/ui/ListToolBar.h"
 #include "listwindow/ui/SubsForm.h"
 #include "playback/MediaOpener.h"
 #include "subtitles/SubtitleTrack.h"
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -119,6 +121,18 @@ private slots:
             model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QVERIFY2(media->log().contains(QStringLiteral("setCurrentPosition 1")),
             qPrintable(media->log().join(u',')));
+
+        // The list's search looks in the second language's columns too; the player's
+        // selection and the track's rows stay as they are under the search.
+        QLineEdit *find = player->subsForm()->listToolBar()->findField();
+        find->setText(QStringLiteral("buongiorno"));
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->index(0, SubtitleTrack::Line1).data().toString(),
+            QStringLiteral("Good morning"));
+        player->subsForm()->selectRowByPlayer(0, false);
+        QCOMPARE(player->subsForm()->selectedIndex(), 0);
+        find->clear();
+        QCOMPARE(model->rowCount(), 2);
 
         // The pane, once the film is at 2 s: the English, the Italian under it in soft yellow.
         HtmlLabel *pane = player->mainForm().ui().L_Subs;
