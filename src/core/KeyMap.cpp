@@ -44,6 +44,8 @@ Action actionForKey(int qtKey)
         return Action::ResetTiming;
     case Qt::Key_Home:
         return Action::StartFromBeginning;
+    case Qt::Key_T:
+        return Action::SecondLanguage;
     default:
         return Action::None;
     }

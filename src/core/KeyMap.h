@@ -26,6 +26,7 @@ enum class Action {
     MarkSyncPoint,     // M: "this line is spoken now", for the two-point fit
     ResetTiming,       // Backspace: the film's subtitles back to the file's own times
     StartFromBeginning, // Home: the film from its start
+    SecondLanguage,    // T: the second subtitle language on or off
 };
 
 // How far one press of Up or Down moves the volume.

@@ -29,4 +29,8 @@ struct Settings
     QString LastDir;
     // Study: the film pauses at the end of every subtitle.
     bool PauseAtSubtitleEnd = false;
+    // The second subtitle language: shown under the first in the pane and as extra list
+    // columns (when a second file is loaded), and its colour, a soft yellow.
+    bool SecondLanguageShown = true;
+    std::uint32_t SecondLanguageColor = 0x8CE6FF;
 };

@@ -87,6 +87,8 @@ constexpr std::array options {
     Option { QLatin1String("Volume"), &Settings::Volume, allBits, 0, maxVolume },
     Option { QLatin1String("LastDir"), &Settings::LastDir },
     Option { QLatin1String("PauseAtSubtitleEnd"), &Settings::PauseAtSubtitleEnd },
+    Option { QLatin1String("Second Language"), &Settings::SecondLanguageShown },
+    Option { QLatin1String("SecondLanguageColor"), &Settings::SecondLanguageColor, colourBits },
 };
 
 // LoadSettings() reads the language alone first: without one, nothing else is read.

@@ -213,6 +213,7 @@ void MediaOpener::openNow(const QString &fileName)
         return; // refused by the media control, which says why
     }
     openSubtitles(fileName, wasLoading);
+    emit filmOpened(fileName);
     // Released once its subtitles are in the track, so that it plays from its start with them.
     if (held) {
         if (m_loading)

@@ -98,6 +98,9 @@ public:
     bool rereadSubtitles(const QByteArray &encoding);
 
 signals:
+    // A film was handed to the media control (or shown, when it was held); its subtitles are
+    // being looked for.
+    void filmOpened(const QString &fileName);
     // A load ended and its rows (or its failure) reached the track and the pane.
     void subtitlesLoaded();
     // The picture was made visible for a film: the video panel fits it in.

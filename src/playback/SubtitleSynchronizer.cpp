@@ -3,6 +3,7 @@
 #include "core/ProgramVersion.h"
 #include "core/Settings.h"
 #include "playback/MediaControl.h"
+#include "playback/SecondLanguagePane.h"
 #include "playback/SubtitlePaneHost.h"
 #include "playback/SubtitleTimerPause.h"
 #include "playback/SubtitleTiming.h"
@@ -137,9 +138,24 @@ void SubtitleSynchronizer::RenderSubtitlePane()
         setLogoLines();
     // Stacked rows join their lines with "<br>" inside PaneLine1; the pane holds one line more
     // than PaneLine1 has breaks.
-    const int lineCount = int(m_state.PaneLine1.count(QLatin1String("<br>"))) + 2;
-    const QString html = paneHtml(paneFontSize(m_host.paneHeightPx(), lineCount),
-                                  m_settings.SubsFont, m_state.PaneLine1, m_state.PaneLine2);
+    int lineCount = int(m_state.PaneLine1.count(QLatin1String("<br>"))) + 2;
+    QString line2 = m_state.PaneLine2;
+    // The second language goes under the film's subtitles, in place of a blank second line;
+    // not under lines that others wrote in the pane (the logo, a message, the identification).
+    const bool ownLines = (m_state.PaneLine1 == m_shownLine1 && m_state.PaneLine2 == m_shownLine2)
+                          || (m_state.PaneLine1.isEmpty() && m_state.PaneLine2.isEmpty());
+    if (m_secondLanguage && ownLines && !m_host.logoVisible() && m_track.count() > 0
+        && m_state.CurrentPosition > 0) {
+        const SecondLanguagePane::Lines second = m_secondLanguage->linesAt(
+            roundToMilliseconds(m_state.CurrentPosition), m_state.CurrentPosition);
+        if (second.count > 0) {
+            const bool blank = line2.trimmed().isEmpty();
+            lineCount += second.count - (blank ? 1 : 0);
+            line2 = blank ? second.html : line2 + QStringLiteral("<br>") + second.html;
+        }
+    }
+    const QString html = paneHtml(paneFontSize(m_host.paneHeightPx(), std::max(lineCount, 2)),
+                                  m_settings.SubsFont, m_state.PaneLine1, line2);
     // Rewriting an unchanged text would repaint the pane ten times a second for nothing. Only
     // the synchroniser writes the label, so what it gave last is what the label holds.
     if (m_paneHtml != html) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class MediaControl;
+class SecondLanguagePane;
 class SubtitlePaneHost;
 class SubtitleTiming;
 class SubtitleTrack;
@@ -81,6 +82,10 @@ public:
     void setErrorLines();
     // The start-up lines: title with version over CreditLine.
     void setLogoLines();
+
+    // The second subtitle language, shown under the first track's lines while a film's
+    // subtitles show; nullptr (the default) for none. It must outlive the synchroniser's use.
+    void setSecondLanguage(SecondLanguagePane *pane) { m_secondLanguage = pane; }
 
     SubtitleSyncState &state() { return m_state; }
     // The track's rows in start order, rebuilt first if the track changed since.
@@ -165,6 +170,7 @@ private:
     std::vector<std::int32_t> m_dueRows;
     QString m_shownLine1;
     QString m_shownLine2;
+    SecondLanguagePane *m_secondLanguage = nullptr;
     // The HTML last given to the pane label; empty until the first render.
     std::optional<QString> m_paneHtml;
 };

@@ -232,3 +232,88 @@ std::optional<SidecarFile> subtitlesNamedBy(const QString &file)
         return SidecarFile{file, *format};
     return findSidecar(file);
 }
+
+namespace {
+
+// The tag of a folder entry named base "." tag extension (a subtitle extension, any case), or
+// std::nullopt for any other name.
+std::optional<QString> tagOfEntry(const QString &entry, const QString &baseName, int *extension)
+{
+    if (entry.size() <= baseName.size() + 1 || !entry.startsWith(baseName, Qt::CaseInsensitive)
+        || entry[baseName.size()] != u'.')
+        return std::nullopt;
+    const qsizetype dot = entry.lastIndexOf(u'.');
+    if (dot <= baseName.size())
+        return std::nullopt;
+    const int found = extensionIndex(QStringView(entry).sliced(dot));
+    const QStringView tag = QStringView(entry).sliced(baseName.size() + 1, dot - baseName.size() - 1);
+    if (found < 0 || !isLanguageTag(tag))
+        return std::nullopt;
+    if (extension)
+        *extension = found;
+    return tag.toString();
+}
+
+// One name for every tag of a language: the first of its known tags ("en" for "ENG", "en-GB"
+// and "english"), else the tag's primary subtag in lower case.
+QString languageOfTag(const QString &tag)
+{
+    qsizetype cut = tag.size();
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        if (tag[i] == u'-' || tag[i] == u'_') {
+            cut = i;
+            break;
+        }
+    }
+    const QString primary = tag.left(cut).toLower();
+    const QStringList names = languageTags(primary);
+    return names.isEmpty() ? primary : names.first();
+}
+
+} // namespace
+
+std::optional<SidecarFile> findSecondSidecar(const QString &mediaPath, const QString &firstPath,
+                                             const QString &language)
+{
+    const QString base = replaceExtension(mediaPath, u"");
+    const qsizetype separator = lastSeparator(base);
+    const QString folder = separator < 0 ? QStringLiteral(".") : base.left(separator + 1);
+    const QString baseName = base.mid(separator + 1);
+    auto pathOf = [&](const QString &entry) {
+        return separator < 0 ? entry : base.left(separator + 1) + entry;
+    };
+
+    const QString firstName = firstPath.mid(lastSeparator(firstPath) + 1);
+    const std::optional<QString> firstTag = tagOfEntry(firstName, baseName, nullptr);
+    const QString firstLanguage = firstTag ? languageOfTag(*firstTag) : QString();
+
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                               QDir::Name);
+    const QStringList ownTags = languageTags(language);
+    const QStringList englishTags = languageTags(QStringLiteral("English"));
+    struct Tagged
+    {
+        int rank; // 0 the current language, 1 English, 2 any other
+        QString tag;
+        int extension;
+        QString entry;
+    };
+    std::optional<Tagged> best;
+    auto key = [](const Tagged &t) { return std::tie(t.rank, t.tag, t.extension, t.entry); };
+    for (const QString &entry : entries) {
+        int extension = 0;
+        const std::optional<QString> tag = tagOfEntry(entry, baseName, &extension);
+        if (!tag || entry == firstName)
+            continue;
+        if (!firstLanguage.isEmpty() && languageOfTag(*tag) == firstLanguage)
+            continue;
+        Tagged found{tagNames(*tag, ownTags) ? 0 : tagNames(*tag, englishTags) ? 1 : 2,
+                     tag->toLower(), extension, entry};
+        if ((!best || key(found) < key(*best)) && isCandidate(pathOf(entry)))
+            best = std::move(found);
+    }
+    if (best)
+        return SidecarFile{pathOf(best->entry), Extensions[size_t(best->extension)].format};
+    return std::nullopt;
+}

@@ -97,6 +97,16 @@ constexpr Entry sourceTexts[] = {
     {145, u"The subtitle file %1 could not be read: %2"},
     {146, u"The UTF-8 copy could not be written to %1: %2"},
     {147, u"The UTF-8 copy was saved as %1"},
+    {170, u"Show the second language"},
+    {171, u"Choose the second subtitle file..."},
+    {172, u"Colour of the second language..."},
+    {173, u"Remove the second subtitles"},
+    {174, u"No second subtitle file"},
+    {175, u"Subtitle files"},
+    {176, u"All files"},
+    {177, u"Language 2"},
+    {178, u"Language 2, line 2"},
+    {179, u"The second subtitle file could not be read:"},
 };
 
 const Entry *findEntry(int n)

@@ -41,6 +41,7 @@ private slots:
             {"Home", Qt::Key_Home, Action::StartFromBeginning},
             {"End", Qt::Key_End, Action::None},
             {"Delete", Qt::Key_Delete, Action::None},
+            {"T", Qt::Key_T, Action::SecondLanguage},
             {"F2", Qt::Key_F2, Action::None},
             {"A", Qt::Key_A, Action::None},
             {"Tab", Qt::Key_Tab, Action::None},

@@ -91,6 +91,8 @@ TextMap outcome(const Settings &s, const FakeMainWindowPlacement &w)
         { QStringLiteral("LastDir"), s.LastDir },
         { QStringLiteral("VolumeBar"), QString::number(w.volumeBar) },
         { QStringLiteral("PauseAtSubtitleEnd"), yes(s.PauseAtSubtitleEnd) },
+        { QStringLiteral("SecondLanguageShown"), yes(s.SecondLanguageShown) },
+        { QStringLiteral("SecondLanguageColor"), QString::number(s.SecondLanguageColor) },
     };
 }
 
@@ -129,6 +131,8 @@ ValueMap fullStore()
         { QStringLiteral("Volume"), quint32(70) },
         { QStringLiteral("LastDir"), QStringLiteral("/home/ann/Films/") },
         { QStringLiteral("PauseAtSubtitleEnd"), quint32(1) },
+        { QStringLiteral("Second Language"), quint32(0) },
+        { QStringLiteral("SecondLanguageColor"), quint32(0x000000FF) },
     };
 }
 
@@ -140,10 +144,11 @@ TextMap storedDefaults()
         { "Loop Mode", "n:0" }, { "Show Hints", "n:1" }, { "cbCheckUpd", "n:1" },
         { "SubsWindowHeight", "n:50" }, { "SubsFont", "t:Comic Sans MS" },
         { "FontColor", "n:16777215" }, { "BackColor", "n:0" }, { "Volume", "n:33" },
-        { "LastDir", "t:/opt/tevoro/" }, { "PauseAtSubtitleEnd", "n:0" } };
+        { "LastDir", "t:/opt/tevoro/" }, { "PauseAtSubtitleEnd", "n:0" },
+        { "Second Language", "n:1" }, { "SecondLanguageColor", "n:9234175" } };
 }
 
-// The seventeen values in the order in which they are written.
+// The nineteen values in the order in which they are written.
 const QStringList writeOrder = {
     QStringLiteral("Language"),
     QStringLiteral("CharPage"),
@@ -162,6 +167,8 @@ const QStringList writeOrder = {
     QStringLiteral("Volume"),
     QStringLiteral("LastDir"),
     QStringLiteral("PauseAtSubtitleEnd"),
+    QStringLiteral("Second Language"),
+    QStringLiteral("SecondLanguageColor"),
 };
 
 void store(MemorySettingsStore &target, const ValueMap &values)
@@ -224,7 +231,8 @@ private slots:
                 { "CheckAtStartup", "yes" }, { "SubsWindowHeight", "50" },
                 { "SubsFont", "Comic Sans MS" }, { "FontColor", "16777215" }, { "BackColor", "0" },
                 { "Volume", "33" }, { "LastDir", "/opt/tevoro/" }, { "VolumeBar", "-1" },
-                { "PauseAtSubtitleEnd", "no" } }));
+                { "PauseAtSubtitleEnd", "no" },
+                { "SecondLanguageShown", "yes" }, { "SecondLanguageColor", "9234175" } }));
     }
 
     void load_data()
@@ -263,7 +271,8 @@ private slots:
                    { "SubsFont", "DejaVu Sans" }, { "FontColor", "65535" },
                    { "BackColor", "8388608" }, { "Volume", "70" },
                    { "LastDir", "/home/ann/Films/" }, { "VolumeBar", "70" },
-                   { "PauseAtSubtitleEnd", "yes" } };
+                   { "PauseAtSubtitleEnd", "yes" },
+                   { "SecondLanguageShown", "no" }, { "SecondLanguageColor", "255" } };
         QTest::newRow("only Language") << true << language << screen << languageOnly;
         QTest::newRow("numbers of another type keep their defaults")
             << true
@@ -339,6 +348,9 @@ private slots:
             << withLanguage({ { QStringLiteral("FontColor"), quint32(0xFF00FFFF) },
                    { QStringLiteral("BackColor"), quint32(0x80000005) } })
             << screen << changed({ { "FontColor", "65535" }, { "BackColor", "5" } });
+        QTest::newRow("the second language's colour keeps 24 bits")
+            << true << withLanguage({ { QStringLiteral("SecondLanguageColor"), quint32(0x7F00FF00) } })
+            << screen << changed({ { "SecondLanguageColor", "65280" } });
         QTest::newRow("window of a billion pixels")
             << true
             << withLanguage({ { QStringLiteral("Height"), quint32(1000000000) },
@@ -437,6 +449,8 @@ private slots:
         settings.Volume = 0;
         settings.LastDir = QStringLiteral("/media/films/");
         settings.PauseAtSubtitleEnd = true;
+        settings.SecondLanguageShown = false;
+        settings.SecondLanguageColor = 0x00FFC000;
         FakeMainWindowPlacement window;
         window.normalHeight = 620;
         window.normalWidth = 900;
@@ -456,7 +470,8 @@ private slots:
                     { "Loop Mode", "n:1" }, { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
                     { "SubsFont", "t:" }, { "FontColor", "n:255" }, { "BackColor", "n:16711680" },
                     { "Volume", "n:0" }, { "LastDir", "t:/media/films/" },
-                    { "PauseAtSubtitleEnd", "n:1" } },
+                    { "PauseAtSubtitleEnd", "n:1" },
+                    { "Second Language", "n:0" }, { "SecondLanguageColor", "n:16760832" } },
                 placement)));
         QCOMPARE(memory.writeLog(), written);
         QVERIFY(!memory.isOpen());
@@ -526,6 +541,8 @@ private slots:
         row("Volume", text, { "Volume" });
         row("LastDir", number, { "LastDir" });
         row("PauseAtSubtitleEnd", text, { "PauseAtSubtitleEnd" });
+        row("Second Language", text, { "SecondLanguageShown" });
+        row("SecondLanguageColor", Other(), { "SecondLanguageColor" });
     }
     void wrongTypeKeepsTheDefault()
     {
@@ -575,7 +592,8 @@ private slots:
                    { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
                    { "SubsWindowHeight", "n:120" }, { "SubsFont", "t:DejaVu Sans" },
                    { "FontColor", "n:255" }, { "BackColor", "n:16711680" }, { "Volume", "n:0" },
-                   { "LastDir", "t:/media/films/" }, { "PauseAtSubtitleEnd", "n:1" } };
+                   { "LastDir", "t:/media/films/" }, { "PauseAtSubtitleEnd", "n:1" },
+                   { "Second Language", "n:0" }, { "SecondLanguageColor", "n:255" } };
     }
     void fileRoundTrip()
     {
@@ -604,6 +622,8 @@ private slots:
                 settings.Volume = 0;
                 settings.LastDir = QStringLiteral("/media/films/");
                 settings.PauseAtSubtitleEnd = true;
+                settings.SecondLanguageShown = false;
+                settings.SecondLanguageColor = 0x000000FF;
                 window.normalHeight = 620;
                 window.normalWidth = 900;
                 window.normalTop = -20;

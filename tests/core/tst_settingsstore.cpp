@@ -117,7 +117,7 @@ int runSaveChild(const QString &path)
 bool holdsFreshDefaults(const QString &path)
 {
     const QJsonObject values = parseObject(readAll(path));
-    return values.size() == 17
+    return values.size() == 19
         && values.value(QStringLiteral("Language")) == QStringLiteral("English")
         && values.value(QStringLiteral("Volume")) == 33;
 }

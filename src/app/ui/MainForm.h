@@ -137,6 +137,8 @@ signals:
     // The exit has begun: the timers stop, an open film is closed and a subtitle load still
     // running is dropped, in that order, before the window goes.
     void exiting();
+    // The key T: the second subtitle language on or off.
+    void secondLanguageKey();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

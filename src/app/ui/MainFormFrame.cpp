@@ -93,6 +93,9 @@ void MainForm::FormKeyDown(int qtKey)
     case KeyMap::Action::StartFromBeginning:
         emit studyKey(KeyMap::actionForKey(qtKey));
         break;
+    case KeyMap::Action::SecondLanguage:
+        emit secondLanguageKey();
+        break;
     case KeyMap::Action::None:
         break;
     }

@@ -252,6 +252,7 @@ void Player::createSecondaryWindows()
     QList<QObject *> windows{m_mainForm, m_subsForm};
     windows << m_setupForm << m_aboutForm << m_dialogForm;
     m_translator->setWindows(windows);
+    wireTwoLanguages();
 }
 
 void Player::connectMainWindow()

@@ -108,6 +108,8 @@ private:
     void connectOpener();
     void connectPlayback();
     void wireDesktop();
+    // PlayerTwoLanguageWiring.cpp: the second subtitle language.
+    void wireTwoLanguages();
     void FormShow();
     void FormDestroy();
     void prepareExit();

@@ -26,6 +26,7 @@ constexpr int ToolFontPx = 11;
 // The field keeps its width in a wider window, so that the row always keeps bare panel to drag
 // a detached window by; its text scrolls.
 constexpr int FindWidthPx = 100;
+constexpr int FindMinimumWidthPx = 56;
 
 const char FindStyle[] = R"(
 QLineEdit {
@@ -157,7 +158,9 @@ void ListToolBar::createComponents()
     for (QWidget *component :
         std::initializer_list<QWidget *> { m_find, m_encoding, m_readAs, m_saveUtf8 })
         component->installEventFilter(this);
-    m_find->setFixedWidth(FindWidthPx);
+    // The field gives up width first when the row is short.
+    m_find->setMinimumWidth(FindMinimumWidthPx);
+    m_find->setMaximumWidth(FindWidthPx);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);

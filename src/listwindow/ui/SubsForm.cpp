@@ -344,7 +344,15 @@ void SubsForm::placeComponents()
     m_ui.CB_Glue->setGeometry(4, 157 + growYPx, glueWidthPx, 16);
     m_ui.CB_Animate->setGeometry(4 + glueWidthPx + 3, 157 + growYPx, animateWidthPx, 16);
     m_ui.B_Close->setGeometry(607 + growXPx, 156 + growYPx, 18, 16);
-    const int toolsLeftPx = m_ui.CB_Animate->geometry().right() + 5;
+    int toolsLeftPx = m_ui.CB_Animate->geometry().right() + 5;
+    if (m_besideAnimate) {
+        const QRect animate = m_ui.CB_Animate->geometry();
+        const int buttonWidthPx
+            = std::min(BesideAnimateMaxWidthPx, m_besideAnimate->sizeHint().width());
+        m_besideAnimate->setGeometry(
+            animate.right() + 7, animate.top() - 1, buttonWidthPx, animate.height() + 2);
+        toolsLeftPx = m_besideAnimate->geometry().right() + 5;
+    }
     const int toolsRightPx = 604 + growXPx - StudyBarRoomPx;
     m_listTools->setGeometry(
         toolsLeftPx, 155 + growYPx, std::max(0, toolsRightPx - toolsLeftPx), 18);
@@ -359,6 +367,30 @@ void SubsForm::setComponentCursors(Qt::CursorShape shape)
     // The panel's cursor would otherwise reach its other children.
     m_ui.LV_Subs->setCursor(Qt::ArrowCursor);
     m_ui.CB_Animate->setCursor(Qt::ArrowCursor);
+}
+
+void SubsForm::setListModel(QAbstractItemModel *model)
+{
+    // The search's filter stays between the view and the rows: the new model becomes its
+    // source, and the list keeps its selection model.
+    m_filter->setSourceModel(model);
+    // A new model brings new header sections: the track's columns get their sizes again, and
+    // the columns after them share the room with Line 1 and Line 2.
+    QHeaderView *columns = m_ui.LV_Subs->horizontalHeader();
+    for (int column = 0; column < model->columnCount(); ++column)
+        columns->setSectionResizeMode(column, column < SubtitleTrack::ColumnCount ? QHeaderView::Fixed
+                                                                                   : QHeaderView::Stretch);
+    columns->setSectionResizeMode(SubtitleTrack::Line1, QHeaderView::Stretch);
+    columns->setSectionResizeMode(SubtitleTrack::Line2, QHeaderView::Stretch);
+    for (const ColumnWidth &fixed : FixedColumns)
+        columns->resizeSection(fixed.column, fixed.widthPx);
+    fitNumberColumn();
+}
+
+void SubsForm::placeBesideAnimate(QWidget *button)
+{
+    m_besideAnimate = button;
+    placeComponents();
 }
 
 bool SubsForm::isGlued() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -7,6 +8,7 @@
 
 class GradientPanel;
 class ListToolBar;
+class QAbstractItemModel;
 class QCheckBox;
 class QTableView;
 class QToolButton;
@@ -67,6 +69,14 @@ public:
     // track's.
     ListToolBar *listToolBar() const { return m_listTools; }
     SubtitleFilterModel *filterModel() const { return m_filter; }
+
+    // Shows another model in LV_Subs, through the search's filter: one with the track's rows in
+    // the track's order and its columns first (the two-language model adds columns after them).
+    void setListModel(QAbstractItemModel *model);
+    // Puts a button of another part in the bottom row right of "Animate position", as wide as
+    // it asks (at most BesideAnimateMaxWidthPx); the list's tools start after it.
+    void placeBesideAnimate(QWidget *button);
+    static constexpr int BesideAnimateMaxWidthPx = 130;
 
     bool isGlued() const;
     bool isAnimateChecked() const;
@@ -140,6 +150,7 @@ private:
     Ui m_ui;
     SubtitleFilterModel *m_filter = nullptr;
     ListToolBar *m_listTools = nullptr;
+    QPointer<QWidget> m_besideAnimate;
     int m_lastSelectedRow = -1; // of the track
     bool m_selectingByPlayer = false;
     bool m_gluing = false;

@@ -504,7 +504,7 @@ private slots:
         }
         // The normal end writes the settings again.
         QCOMPARE(readSettings().value(QStringLiteral("Volume")).toInt(), 57);
-        QCOMPARE(readSettings().size(), 17);
+        QCOMPARE(readSettings().size(), 19);
     }
 
     // A damaged settings file is kept aside, and the user is told once, in the message dialog,

@@ -70,6 +70,7 @@ struct PlayerWindows
         add<QLabel>(listTools, "L_Encoding");
         add<QToolButton>(listTools, "B_ReadAs");
         add<QToolButton>(listTools, "B_SaveUtf8");
+        add<QToolButton>(subsPanel, "B_TwoLang");
 
         setup.setObjectName("SetupForm");
         auto *setupPanel = add<QFrame>(&setup, "P_Setup");
