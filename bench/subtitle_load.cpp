@@ -19,10 +19,10 @@
 //                                        first tick builds the time index instead of the loader
 
 #include "core/Settings.h"
+#include "playback/MediaOpener.h"
 #include "playback/SubtitleSyncState.h"
 #include "playback/SubtitleSynchronizer.h"
 #include "playback/SubtitleTimeIndex.h"
-#include "playback/MediaOpener.h"
 #include "subtitles/SidecarFinder.h"
 #include "subtitles/SubtitleLoading.h"
 #include "subtitles/SubtitleTrack.h"
@@ -34,8 +34,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -53,7 +53,7 @@
 
 namespace {
 
-constexpr int EntryCounts[] = {1000, 10000, 100000, 1000000};
+constexpr int EntryCounts[] = { 1000, 10000, 100000, 1000000 };
 
 QTextStream &out()
 {
@@ -69,24 +69,25 @@ constexpr qint64 EntryLengthCentiseconds = 25;
 QString srtTime(qint64 centiseconds)
 {
     const qint64 ms = centiseconds * 10;
-    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", ms / 3600000, ms / 60000 % 60,
-                             ms / 1000 % 60, ms % 1000);
+    return QString::asprintf(
+        "%02lld:%02lld:%02lld,%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
 }
 
 QString centisecondTime(qint64 centiseconds, bool twoDigitHours)
 {
-    return QString::asprintf(twoDigitHours ? "%02lld:%02lld:%02lld.%02lld" : "%lld:%02lld:%02lld.%02lld",
-                             centiseconds / 360000, centiseconds / 6000 % 60,
-                             centiseconds / 100 % 60, centiseconds % 100);
+    return QString::asprintf(
+        twoDigitHours ? "%02lld:%02lld:%02lld.%02lld" : "%lld:%02lld:%02lld.%02lld",
+        centiseconds / 360000, centiseconds / 6000 % 60, centiseconds / 100 % 60,
+        centiseconds % 100);
 }
 
 // Texts of the kind films have, some with accented letters, some on two lines.
 QString firstLine(int i)
 {
-    static const char *const texts[] = {
-        "Where were you last night?", "I told you, I was at the caf\u00e9 with Ren\u00e9e.",
+    static const char *const texts[] = { "Where were you last night?",
+        "I told you, I was at the caf\u00e9 with Ren\u00e9e.",
         "We have to leave before it gets dark.", "\u00c7a va, mon ami? On y va!",
-        "Don't look back, whatever you hear.", "Stra\u00dfe, Gr\u00fc\u00dfe und Sch\u00f6nes."};
+        "Don't look back, whatever you hear.", "Stra\u00dfe, Gr\u00fc\u00dfe und Sch\u00f6nes." };
     return QString::fromUtf8(texts[i % 6]);
 }
 
@@ -98,12 +99,8 @@ QString secondLine(int i)
 // Russian texts of about the same length; in UTF-8 each letter takes two bytes.
 QString cyrillicLine(int i)
 {
-    static const char *const texts[] = {
-        "Где ты был вчера?",
-        "Я же сказал, я был в кафе.",
-        "Надо уйти до темноты.",
-        "Не оглядывайся!",
-        "Ёлки зелёные, опять дождь."};
+    static const char *const texts[] = { "Где ты был вчера?", "Я же сказал, я был в кафе.",
+        "Надо уйти до темноты.", "Не оглядывайся!", "Ёлки зелёные, опять дождь." };
     return QString::fromUtf8(texts[i % 5]);
 }
 
@@ -117,7 +114,8 @@ QByteArray encodeLegacy(const QString &text, const char *codePage)
     size_t inLeft = size_t(utf8.size());
     char *outPtr = result.data();
     size_t outLeft = size_t(result.size());
-    if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
+    if (cd == reinterpret_cast<iconv_t>(-1)
+        || iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
         std::fprintf(stderr, "cannot encode in %s\n", codePage);
         std::exit(1);
     }
@@ -131,8 +129,9 @@ QString subRipText(int entries, QString (*line1)(int))
     QString text;
     for (int i = 0; i < entries; ++i) {
         const qint64 start = qint64(i) * EntryStepCentiseconds;
-        text += QString::number(i + 1) + "\r\n" + srtTime(start) + " --> " + srtTime(start + EntryLengthCentiseconds)
-                + "\r\n" + (i % 5 == 0 ? "<i>" + line1(i) + "</i>" : line1(i)) + "\r\n";
+        text += QString::number(i + 1) + "\r\n" + srtTime(start) + " --> "
+            + srtTime(start + EntryLengthCentiseconds) + "\r\n"
+            + (i % 5 == 0 ? "<i>" + line1(i) + "</i>" : line1(i)) + "\r\n";
         if (!secondLine(i).isEmpty())
             text += secondLine(i) + "\r\n";
         text += "\r\n";
@@ -160,8 +159,9 @@ QByteArray makeSubRip(int entries)
     QString text;
     for (int i = 0; i < entries; ++i) {
         const qint64 start = qint64(i) * EntryStepCentiseconds;
-        text += QString::number(i + 1) + "\r\n" + srtTime(start) + " --> " + srtTime(start + EntryLengthCentiseconds)
-                + "\r\n" + (i % 5 == 0 ? "<i>" + firstLine(i) + "</i>" : firstLine(i)) + "\r\n";
+        text += QString::number(i + 1) + "\r\n" + srtTime(start) + " --> "
+            + srtTime(start + EntryLengthCentiseconds) + "\r\n"
+            + (i % 5 == 0 ? "<i>" + firstLine(i) + "</i>" : firstLine(i)) + "\r\n";
         if (!secondLine(i).isEmpty())
             text += secondLine(i) + "\r\n";
         text += "\r\n";
@@ -172,7 +172,8 @@ QByteArray makeSubRip(int entries)
 QByteArray makeAss(int entries)
 {
     QString text = QStringLiteral(
-        "[Script Info]\r\nTitle: Benchmark\r\nScriptType: v4.00+\r\nPlayResX: 1280\r\nPlayResY: 720\r\n\r\n"
+        "[Script Info]\r\nTitle: Benchmark\r\nScriptType: v4.00+\r\nPlayResX: 1280\r\nPlayResY: "
+        "720\r\n\r\n"
         "[V4+ Styles]\r\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
         "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, "
         "Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\r\n"
@@ -185,7 +186,8 @@ QByteArray makeAss(int entries)
         if (!secondLine(i).isEmpty())
             line += "\\N" + secondLine(i);
         text += "Dialogue: 0," + centisecondTime(start, false) + ','
-                + centisecondTime(start + EntryLengthCentiseconds, false) + ",Default,,0,0,0,," + line + "\r\n";
+            + centisecondTime(start + EntryLengthCentiseconds, false) + ",Default,,0,0,0,," + line
+            + "\r\n";
     }
     return text.toUtf8();
 }
@@ -201,8 +203,8 @@ QByteArray makeSubViewer(int entries)
         QString line = firstLine(i);
         if (!secondLine(i).isEmpty())
             line += "[br]" + secondLine(i);
-        text += centisecondTime(start, true) + ',' + centisecondTime(start + EntryLengthCentiseconds, true) + "\r\n"
-                + line + "\r\n\r\n";
+        text += centisecondTime(start, true) + ','
+            + centisecondTime(start + EntryLengthCentiseconds, true) + "\r\n" + line + "\r\n\r\n";
     }
     return text.toUtf8();
 }
@@ -220,7 +222,7 @@ QByteArray makeMicroDvd(int entries)
         text += QStringLiteral("{%1}{%2}")
                     .arg(start / CentisecondsPerFrame)
                     .arg((start + EntryLengthCentiseconds) / CentisecondsPerFrame)
-                + line + "\r\n";
+            + line + "\r\n";
     }
     return text.toUtf8();
 }
@@ -228,8 +230,8 @@ QByteArray makeMicroDvd(int entries)
 QString vttTime(qint64 centiseconds)
 {
     const qint64 ms = centiseconds * 10;
-    return QString::asprintf("%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
-                             ms / 1000 % 60, ms % 1000);
+    return QString::asprintf(
+        "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
 }
 
 QByteArray makeWebVtt(int entries)
@@ -238,7 +240,7 @@ QByteArray makeWebVtt(int entries)
     for (int i = 0; i < entries; ++i) {
         const qint64 start = qint64(i) * EntryStepCentiseconds;
         text += vttTime(start) + " --> " + vttTime(start + EntryLengthCentiseconds) + "\n"
-                + (i % 5 == 0 ? "<i>" + firstLine(i) + "</i>" : firstLine(i)) + "\n";
+            + (i % 5 == 0 ? "<i>" + firstLine(i) + "</i>" : firstLine(i)) + "\n";
         if (!secondLine(i).isEmpty())
             text += secondLine(i) + "\n";
         text += "\n";
@@ -263,14 +265,12 @@ QList<GeneratedFile> generate(const QString &folder)
             const char *name; // the extension; MicroDVD and SubViewer share ".sub"
             QByteArray (*make)(int);
             const char *suffix;
-        } kinds[] = {{"SubRip", "srt", makeSubRip, ""},
-                     {"ASS", "ass", makeAss, ""},
-                     {"SubViewer", "sub", makeSubViewer, ""},
-                     {"MicroDVD", "sub", makeMicroDvd, "-mdvd"},
-                     {"WebVTT", "vtt", makeWebVtt, ""},
-                     {"SRT cp1252", "srt", makeWestern1252, "-cp1252"},
-                     {"SRT ru UTF8", "srt", makeCyrillicUtf8, "-ru"},
-                     {"SRT cp1251", "srt", makeCyrillic1251, "-cp1251"}};
+        } kinds[] = { { "SubRip", "srt", makeSubRip, "" }, { "ASS", "ass", makeAss, "" },
+            { "SubViewer", "sub", makeSubViewer, "" }, { "MicroDVD", "sub", makeMicroDvd, "-mdvd" },
+            { "WebVTT", "vtt", makeWebVtt, "" },
+            { "SRT cp1252", "srt", makeWestern1252, "-cp1252" },
+            { "SRT ru UTF8", "srt", makeCyrillicUtf8, "-ru" },
+            { "SRT cp1251", "srt", makeCyrillic1251, "-cp1251" } };
         for (const auto &kind : kinds) {
             const QString path = QDir(folder).filePath(
                 QStringLiteral("bench%1%2.%3").arg(entries).arg(kind.suffix, kind.name));
@@ -279,7 +279,7 @@ QList<GeneratedFile> generate(const QString &folder)
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 std::exit(1);
             }
-            files.append({path, QString::fromLatin1(kind.format), entries});
+            files.append({ path, QString::fromLatin1(kind.format), entries });
         }
     }
     return files;
@@ -307,7 +307,8 @@ double loadInto(const QString &path, SubtitleLines &lines, SubtitleTrack &track)
     const SubtitleFormat format = formatForSubtitleFile(path).value_or(SubtitleFormat::SubRip);
     QElapsedTimer timer;
     timer.start();
-    if (loadSubtitleTrack(path, format, lines, track, SubtitleLoadOptions()) != SubtitleLoadResult::Loaded)
+    if (loadSubtitleTrack(path, format, lines, track, SubtitleLoadOptions())
+        != SubtitleLoadResult::Loaded)
         return -1;
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -426,8 +427,7 @@ int measureFreeze(const QString &subtitlePath, bool buildOnTick)
     return track.count() > 0 ? 0 : 1;
 }
 
-template <typename T>
-T median(QList<T> values)
+template<typename T> T median(QList<T> values)
 {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
@@ -453,13 +453,13 @@ int measureAll(const QString &program)
         const int runs = file.entries >= 1000000 ? 5 : 11;
         for (int run = 0; run < runs; ++run) {
             QProcess child;
-            child.start(program, {"--measure", file.path});
+            child.start(program, { "--measure", file.path });
             if (!child.waitForFinished(600000) || child.exitCode() != 0) {
                 std::fprintf(stderr, "measuring %s failed\n", qPrintable(file.path));
                 return 1;
             }
-            const QStringList fields =
-                QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ');
+            const QStringList fields
+                = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ');
             cold.append(fields.value(0).toDouble());
             warm.append(fields.value(1).toDouble());
             peaks.append(fields.value(3).toDouble() / 1024);
@@ -492,8 +492,8 @@ int main(int argc, char *argv[])
     // The list view needs widgets, but no display.
     if (freeze && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app(freeze ? new QApplication(argc, argv)
-                                                 : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(
+        freeze ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args.at(1) == "--generate") {
         if (!QDir().mkpath(args.at(2)))
@@ -518,6 +518,8 @@ int main(int argc, char *argv[])
         return measureFreeze(args.at(2), true);
     if (args.size() == 1)
         return measureAll(QCoreApplication::applicationFilePath());
-    std::fprintf(stderr, "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE | --freeze FILE [--build-on-tick]]\n");
+    std::fprintf(stderr,
+        "usage: bench_subtitle_load [--generate DIR | --load FILE | --measure FILE | --freeze FILE "
+        "[--build-on-tick]]\n");
     return 2;
 }

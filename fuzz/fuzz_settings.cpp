@@ -1,9 +1,9 @@
 // A settings file as it may be found on disk, read the way the player reads it at start: every
 // value it takes must be within its sane range.
+#include "FakeMainWindowPlacement.h"
 #include "core/JsonSettingsStore.h"
 #include "core/Settings.h"
 #include "core/SettingsPersistence.h"
-#include "FakeMainWindowPlacement.h"
 
 #include <QDir>
 #include <QFile>

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     readSsaAss(lines, ssa);
 
     // Every row the readers made must read back within the model's bounds.
-    for (const SubtitleTrack *track : {&subRip, &subViewer, &microDvd, &mpl2, &webVtt, &ssa}) {
+    for (const SubtitleTrack *track : { &subRip, &subViewer, &microDvd, &mpl2, &webVtt, &ssa }) {
         for (int row = 0; row < track->count(); ++row) {
             for (int column = 0; column <= track->cellCount(row); ++column)
                 (void)track->cell(row, column);

@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)ResolveRedirect(location, RedirectRoot(next), RedirectDir(next, RedirectRoot(next)));
 
     const QStringList lines = SplitResultLines(body);
-    for (bool silent : {false, true}) {
-        const UpdateReport report = MakeUpdateReport(lines, silent, QStringLiteral("http://www.example.test"),
-                                                     QStringLiteral("1.1.0.4"));
+    for (bool silent : { false, true }) {
+        const UpdateReport report = MakeUpdateReport(
+            lines, silent, QStringLiteral("http://www.example.test"), QStringLiteral("1.1.0.4"));
         // The server's text may only ever show as text.
         if (report.html.contains(QStringLiteral("<script"), Qt::CaseInsensitive))
             __builtin_trap();

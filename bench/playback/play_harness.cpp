@@ -20,12 +20,13 @@ int main(int argc, char *argv[])
     // The application first: it sets the locale, which the control then fixes for libmpv.
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Plays FILE in a bare window and quits at its end."));
+    parser.setApplicationDescription(
+        QStringLiteral("Plays FILE in a bare window and quits at its end."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"),
-                      QStringLiteral("1280x720")});
-    parser.addOption({QStringLiteral("mpv-option"), QStringLiteral("An mpv option, e.g. ao=null."),
-                      QStringLiteral("NAME=VALUE")});
+    parser.addOption({ QStringLiteral("size"), QStringLiteral("Window size."),
+        QStringLiteral("WxH"), QStringLiteral("1280x720") });
+    parser.addOption({ QStringLiteral("mpv-option"), QStringLiteral("An mpv option, e.g. ao=null."),
+        QStringLiteral("NAME=VALUE") });
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The film to play."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -36,7 +37,8 @@ int main(int argc, char *argv[])
         const qsizetype equals = option.indexOf(QLatin1Char('='));
         if (equals <= 0)
             parser.showHelp(2);
-        options.extraOptions.append({option.left(equals).toUtf8(), option.mid(equals + 1).toUtf8()});
+        options.extraOptions.append(
+            { option.left(equals).toUtf8(), option.mid(equals + 1).toUtf8() });
     }
     const QStringList size = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
     const int width = size.value(0).toInt();
@@ -64,7 +66,8 @@ int main(int argc, char *argv[])
         app.quit();
     });
     QTextStream(stderr) << "video output: "
-                        << (control.videoWidget()->output() == MpvVideoOutput::OpenGl ? "gl" : "sw") << '\n';
+                        << (control.videoWidget()->output() == MpvVideoOutput::OpenGl ? "gl" : "sw")
+                        << '\n';
     control.setVisible(true);
     control.setURL(parser.positionalArguments().constFirst());
     const int result = app.exec();

@@ -38,7 +38,8 @@
 
 namespace {
 
-struct Options {
+struct Options
+{
     int runs = 7;
     double timeoutSeconds = 20.0;
     double graceSeconds = 5.0;
@@ -50,25 +51,26 @@ struct Options {
 
 double nowSeconds()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 void usage(std::FILE *to)
 {
-    std::fputs("Usage: bench_startup_map [--runs N] [--timeout SECONDS] [--grace SECONDS]\n"
-               "                         [--settle SECONDS] [--label TEXT] [--log FILE]\n"
-               "                         -- COMMAND [ARG...]\n"
-               "\n"
-               "Starts COMMAND N times (default 7) on $DISPLAY and measures the time from exec to\n"
-               "the first MapNotify of a new top-level, not override-redirect window.\n"
-               "  --timeout  seconds to wait for the window in one run (default 20)\n"
-               "  --grace    seconds between SIGTERM and SIGKILL when ending the program (default 5)\n"
-               "  --settle   pause between runs, after the program has ended (default 0.3)\n"
-               "  --label    name printed before each line\n"
-               "  --log      append the program's standard output and error to this file\n",
-               to);
+    std::fputs(
+        "Usage: bench_startup_map [--runs N] [--timeout SECONDS] [--grace SECONDS]\n"
+        "                         [--settle SECONDS] [--label TEXT] [--log FILE]\n"
+        "                         -- COMMAND [ARG...]\n"
+        "\n"
+        "Starts COMMAND N times (default 7) on $DISPLAY and measures the time from exec to\n"
+        "the first MapNotify of a new top-level, not override-redirect window.\n"
+        "  --timeout  seconds to wait for the window in one run (default 20)\n"
+        "  --grace    seconds between SIGTERM and SIGKILL when ending the program (default 5)\n"
+        "  --settle   pause between runs, after the program has ended (default 0.3)\n"
+        "  --label    name printed before each line\n"
+        "  --log      append the program's standard output and error to this file\n",
+        to);
 }
 
 std::optional<double> parseNumber(const char *text)
@@ -111,7 +113,8 @@ std::optional<Options> parseArguments(int argc, char *argv[])
         }
         const std::optional<double> number = parseNumber(value);
         if (!number) {
-            std::fprintf(stderr, "bench_startup_map: bad value for %s: %s\n", argument.c_str(), value);
+            std::fprintf(
+                stderr, "bench_startup_map: bad value for %s: %s\n", argument.c_str(), value);
             return std::nullopt;
         }
         if (argument == "--runs" && *number >= 1)
@@ -124,7 +127,7 @@ std::optional<Options> parseArguments(int argc, char *argv[])
             options.settleSeconds = *number;
         else {
             std::fprintf(stderr, "bench_startup_map: unknown option or bad value: %s %s\n",
-                         argument.c_str(), value);
+                argument.c_str(), value);
             return std::nullopt;
         }
     }
@@ -206,15 +209,16 @@ bool takeTopLevelMap(xcb_connection_t *connection, xcb_window_t root)
 
 enum class Outcome { Mapped, TimedOut, Exited, DisplayLost };
 
-struct RunResult {
+struct RunResult
+{
     Outcome outcome = Outcome::TimedOut;
     double seconds = 0.0;
     int exitStatus = 0;
 };
 
 // Waits for the first MapNotify of a top-level, not override-redirect window on the root.
-RunResult waitForMap(xcb_connection_t *connection, xcb_window_t root, pid_t pid, double start,
-                     double timeoutSeconds)
+RunResult waitForMap(
+    xcb_connection_t *connection, xcb_window_t root, pid_t pid, double start, double timeoutSeconds)
 {
     RunResult result;
     const int fd = xcb_get_file_descriptor(connection);
@@ -244,7 +248,7 @@ RunResult waitForMap(xcb_connection_t *connection, xcb_window_t root, pid_t pid,
             result.seconds = nowSeconds() - start;
             return result;
         }
-        pollfd pfd{fd, POLLIN, 0};
+        pollfd pfd { fd, POLLIN, 0 };
         // Wake at least every 20 ms to notice a program that ended.
         const int waitMs = std::max(1, std::min(20, static_cast<int>(left * 1000.0)));
         poll(&pfd, 1, waitMs);
@@ -277,7 +281,7 @@ int main(int argc, char *argv[])
     if (xcb_connection_has_error(connection)) {
         const char *display = std::getenv("DISPLAY");
         std::fprintf(stderr, "bench_startup_map: cannot connect to the X display %s\n",
-                     display ? display : "(DISPLAY is not set)");
+            display ? display : "(DISPLAY is not set)");
         xcb_disconnect(connection);
         return 2;
     }
@@ -287,10 +291,11 @@ int main(int argc, char *argv[])
     const xcb_window_t root = screens.data->root;
 
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_void_cookie_t select = xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_void_cookie_t select
+        = xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask);
     if (xcb_generic_error_t *error = xcb_request_check(connection, select)) {
         std::fprintf(stderr, "bench_startup_map: cannot watch the root window (X error %d)\n",
-                     error->error_code);
+            error->error_code);
         free(error);
         xcb_disconnect(connection);
         return 2;
@@ -316,18 +321,20 @@ int main(int argc, char *argv[])
             close(timePipe[0]);
             setpgid(0, 0); // its own group, so helper processes are ended with it
             if (!options.logPath.empty()) {
-                const int log = open(options.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+                const int log = open(
+                    options.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
                 if (log >= 0) {
                     dup2(log, STDOUT_FILENO);
                     dup2(log, STDERR_FILENO);
                 }
             }
             const double execTime = nowSeconds();
-            if (write(timePipe[1], &execTime, sizeof execTime) != static_cast<ssize_t>(sizeof execTime))
+            if (write(timePipe[1], &execTime, sizeof execTime)
+                != static_cast<ssize_t>(sizeof execTime))
                 _exit(126);
             execvp(options.command[0], options.command.data());
             std::fprintf(stderr, "bench_startup_map: cannot run %s: %s\n", options.command[0],
-                         std::strerror(errno));
+                std::strerror(errno));
             _exit(127);
         }
         close(timePipe[1]);
@@ -349,19 +356,21 @@ int main(int argc, char *argv[])
         case Outcome::Mapped:
             timesMs.push_back(result.seconds * 1000.0);
             std::printf("%srun %d: %.1f ms (ended in %.0f ms)\n", prefix.c_str(), run,
-                        result.seconds * 1000.0, endSeconds * 1000.0);
+                result.seconds * 1000.0, endSeconds * 1000.0);
             break;
         case Outcome::TimedOut:
             ++failed;
-            std::printf("%srun %d: no window within %.1f s\n", prefix.c_str(), run, options.timeoutSeconds);
+            std::printf(
+                "%srun %d: no window within %.1f s\n", prefix.c_str(), run, options.timeoutSeconds);
             break;
         case Outcome::Exited:
             ++failed;
-            std::printf("%srun %d: the program ended after %.1f ms without mapping a window (%s %d)\n",
-                        prefix.c_str(), run, result.seconds * 1000.0,
-                        WIFEXITED(result.exitStatus) ? "exit status" : "signal",
-                        WIFEXITED(result.exitStatus) ? WEXITSTATUS(result.exitStatus)
-                                                     : WTERMSIG(result.exitStatus));
+            std::printf(
+                "%srun %d: the program ended after %.1f ms without mapping a window (%s %d)\n",
+                prefix.c_str(), run, result.seconds * 1000.0,
+                WIFEXITED(result.exitStatus) ? "exit status" : "signal",
+                WIFEXITED(result.exitStatus) ? WEXITSTATUS(result.exitStatus)
+                                             : WTERMSIG(result.exitStatus));
             break;
         case Outcome::DisplayLost:
             std::printf("%srun %d: the X connection was lost\n", prefix.c_str(), run);
@@ -377,9 +386,9 @@ int main(int argc, char *argv[])
     if (!timesMs.empty()) {
         const auto [low, high] = std::minmax_element(timesMs.begin(), timesMs.end());
         std::printf("%smedian %.1f ms, min %.1f ms, max %.1f ms over %zu runs\n", prefix.c_str(),
-                    median(timesMs), *low, *high, timesMs.size());
+            median(timesMs), *low, *high, timesMs.size());
     }
     std::printf("median_ms=%.1f runs=%zu failed=%d\n", timesMs.empty() ? 0.0 : median(timesMs),
-                timesMs.size(), failed);
+        timesMs.size(), failed);
     return failed == 0 ? 0 : 1;
 }

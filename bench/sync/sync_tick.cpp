@@ -76,9 +76,9 @@ void fillTrack(SubtitleTrack &track, int rowCount, bool shuffled)
     for (int n = 0; n < rowCount; ++n) {
         const int i = order[std::size_t(n)];
         const long long fromMs = 3000LL * i + 1000;
-        rows.append(SubtitleRow{{QString::number(n + 1), srtTime(fromMs), srtTime(fromMs + 2000),
-                                 QStringLiteral("Subtitle line number %1").arg(i + 1),
-                                 QStringLiteral("<i>second line</i>"), QString()}});
+        rows.append(SubtitleRow { { QString::number(n + 1), srtTime(fromMs), srtTime(fromMs + 2000),
+            QStringLiteral("Subtitle line number %1").arg(i + 1),
+            QStringLiteral("<i>second line</i>"), QString() } });
     }
     track.appendRows(std::move(rows));
 }
@@ -130,7 +130,7 @@ struct Engine
     SubtitleTrack track;
     MemoryPaneHost host;
     Settings settings;
-    SubtitleSynchronizer sync{state, track, host, settings, nullptr};
+    SubtitleSynchronizer sync { state, track, host, settings, nullptr };
 };
 
 struct Result
@@ -163,7 +163,7 @@ Result runTicks(int rowCount, bool shuffled, const QByteArray &scenario)
         engine.state.CurrentPosition = position;
         engine.sync.RefreshSubtitle();
     }
-    return {double(clock.nsecsElapsed()) / tickCount, engine.host.writes};
+    return { double(clock.nsecsElapsed()) / tickCount, engine.host.writes };
 }
 
 double indexBuildMs(int rowCount)
@@ -196,12 +196,12 @@ double resyncMicroseconds(int rowCount)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    std::printf("%-8s %-8s %10s %12s %12s\n", "scenario", "order", "rows", "ns per tick",
-                "pane writes");
-    for (const char *scenario : {"play", "jumps", "steady"}) {
-        for (const bool shuffled : {false, true}) {
+    std::printf(
+        "%-8s %-8s %10s %12s %12s\n", "scenario", "order", "rows", "ns per tick", "pane writes");
+    for (const char *scenario : { "play", "jumps", "steady" }) {
+        for (const bool shuffled : { false, true }) {
             double shortNs = 0;
-            for (const int rows : {10, 1000, 100000}) {
+            for (const int rows : { 10, 1000, 100000 }) {
                 Result r = runTicks(rows, shuffled, scenario);
                 for (int run = 1; run < runs; ++run) {
                     const Result again = runTicks(rows, shuffled, scenario);
@@ -209,17 +209,17 @@ int main(int argc, char *argv[])
                         r = again;
                 }
                 std::printf("%-8s %-8s %10d %12.1f %12lld\n", scenario,
-                            shuffled ? "random" : "time", rows, r.nsPerTick, r.writes);
+                    shuffled ? "random" : "time", rows, r.nsPerTick, r.writes);
                 if (rows == 10)
                     shortNs = r.nsPerTick;
                 else if (rows == 100000)
                     std::printf("%-8s %-8s %10s %12.2f  (100,000 rows / 10 rows)\n", "", "",
-                                "ratio", r.nsPerTick / shortNs);
+                        "ratio", r.nsPerTick / shortNs);
             }
         }
     }
-    for (const int rows : {10, 100000, 1000000})
-        std::printf("rows %8d: index built in %.1f ms; a position-bar resync costs %.2f us\n",
-                    rows, indexBuildMs(rows), resyncMicroseconds(rows));
+    for (const int rows : { 10, 100000, 1000000 })
+        std::printf("rows %8d: index built in %.1f ms; a position-bar resync costs %.2f us\n", rows,
+            indexBuildMs(rows), resyncMicroseconds(rows));
     return 0;
 }

@@ -1,7 +1,7 @@
-#include "core/JsonSettingsStore.h"
-#include "core/ProgramVersion.h"
 #include "app/SingleInstance.h"
 #include "app/ui/Player.h"
+#include "core/JsonSettingsStore.h"
+#include "core/ProgramVersion.h"
 #include "core/ui/TevoroApplication.h"
 #include "desktop/DesktopIdentity.h"
 #include "desktop/InstalledFolders.h"
@@ -155,8 +155,11 @@ int runPlayer(int argc, char *argv[], const QList<QByteArray> &files)
     const QByteArray currentFolder = QFile::encodeName(QDir::currentPath());
     for (const QByteArray &bytes : files) {
         const QString parameter = QString::fromLocal8Bit(bytes);
-        parameters << (parameter.isEmpty() ? parameter : QDir::current().absoluteFilePath(parameter));
-        handOverParameters << (bytes.isEmpty() || bytes.startsWith('/') ? bytes : currentFolder + '/' + bytes);
+        parameters << (parameter.isEmpty() ? parameter
+                                           : QDir::current().absoluteFilePath(parameter));
+        handOverParameters << (bytes.isEmpty() || bytes.startsWith('/')
+                ? bytes
+                : currentFolder + '/' + bytes);
     }
 
     TevoroApplication app(argc, argv);
@@ -185,8 +188,8 @@ int runPlayer(int argc, char *argv[], const QList<QByteArray> &files)
 
     Player::Options options;
     options.programFolder = QCoreApplication::applicationDirPath() + u'/';
-    options.languageFolder = InstalledFolders::languageFolder(options.programFolder,
-                                                              QStringLiteral(TEVORO_RELATIVE_DATA_DIR));
+    options.languageFolder = InstalledFolders::languageFolder(
+        options.programFolder, QStringLiteral(TEVORO_RELATIVE_DATA_DIR));
     options.paneLogPath = qEnvironmentVariable("TEVORO_PANE_LOG");
     Player player(options);
     QObject::connect(&instance, &SingleInstance::handOverReceived, &player, &Player::HandOver);
@@ -217,7 +220,8 @@ int main(int argc, char *argv[])
         bool ok = false;
         framesPerSecond = QString::fromLocal8Bit(line.values.value("--fps")).toDouble(&ok);
         if (!ok || !(framesPerSecond > 0) || framesPerSecond >= 1000)
-            return usageError(QStringLiteral("--fps needs a frame rate above 0, such as 25 or 23.976"));
+            return usageError(
+                QStringLiteral("--fps needs a frame rate above 0, such as 25 or 23.976"));
     }
     if (line.values.contains("--print-track")) {
         const QString file = QFile::decodeName(line.values.value("--print-track"));

@@ -8,25 +8,25 @@ namespace KeyMap {
 
 enum class Action {
     None,
-    Play,              // Enter or Return
-    FullScreenToggle,  // Esc
-    ClickPicture,      // Space: the same as a click on the video
-    PreviousSubtitle,  // Left arrow
-    VolumeUp,          // Up arrow
-    NextSubtitle,      // Right arrow
-    VolumeDown,        // Down arrow
-    About,             // F1
+    Play, // Enter or Return
+    FullScreenToggle, // Esc
+    ClickPicture, // Space: the same as a click on the video
+    PreviousSubtitle, // Left arrow
+    VolumeUp, // Up arrow
+    NextSubtitle, // Right arrow
+    VolumeDown, // Down arrow
+    About, // F1
     // The study keys: plain letters (any modifier), Backspace and Home.
-    PauseAtEndToggle,  // P: pause at the end of every subtitle, on or off
-    ReplaySubtitle,    // R: the current (or last) subtitle again
-    LoopToggle,        // L: loop the current subtitle, on or off
-    RepeatSelection,   // B: repeat the rows selected in the list window (A-B), on or off
-    DelayEarlier,      // Z: subtitles 100 ms earlier
-    DelayLater,        // X: subtitles 100 ms later
-    MarkSyncPoint,     // M: "this line is spoken now", for the two-point fit
-    ResetTiming,       // Backspace: the film's subtitles back to the file's own times
+    PauseAtEndToggle, // P: pause at the end of every subtitle, on or off
+    ReplaySubtitle, // R: the current (or last) subtitle again
+    LoopToggle, // L: loop the current subtitle, on or off
+    RepeatSelection, // B: repeat the rows selected in the list window (A-B), on or off
+    DelayEarlier, // Z: subtitles 100 ms earlier
+    DelayLater, // X: subtitles 100 ms later
+    MarkSyncPoint, // M: "this line is spoken now", for the two-point fit
+    ResetTiming, // Backspace: the film's subtitles back to the file's own times
     StartFromBeginning, // Home: the film from its start
-    SecondLanguage,    // T: the second subtitle language on or off
+    SecondLanguage, // T: the second subtitle language on or off
 };
 
 // How far one press of Up or Down moves the volume.

@@ -7,14 +7,22 @@ QString ProgramVersion(int form)
     const QString c = QString::number(TEVORO_VERSION_PATCH);
     const QString d = QString::number(TEVORO_VERSION_TWEAK);
     switch (form) {
-    case 0: return a + u'.' + b + u'.' + c + u'.' + d;
-    case 1: return a + u'.' + b + u'.' + c;
-    case 2: return b;
-    case 3: return c;
-    case 4: return a;
-    case 5: return d;
-    case 6: return a + u'.' + b + c;
-    default: return QString();
+    case 0:
+        return a + u'.' + b + u'.' + c + u'.' + d;
+    case 1:
+        return a + u'.' + b + u'.' + c;
+    case 2:
+        return b;
+    case 3:
+        return c;
+    case 4:
+        return a;
+    case 5:
+        return d;
+    case 6:
+        return a + u'.' + b + c;
+    default:
+        return QString();
     }
 }
 

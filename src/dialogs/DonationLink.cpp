@@ -55,25 +55,25 @@ struct LanguageEntry
     const char *code;
 };
 
-constexpr std::array<LanguageEntry, 17> languageCodes = {{
-    {u"español", "ES"},
-    {u"spanish", "ES"},
-    {u"galego", "ES"},
-    {u"galician", "ES"},
-    {u"italiano", "IT"},
-    {u"italian", "IT"},
-    {u"triestin", "IT"},
-    {u"simplified chinese", "CN"},
-    {u"traditional chinese", "CN"},
-    {u"french", "FR"},
-    {u"français", "FR"},
-    {u"deutsch", "DE"},
-    {u"german", "DE"},
-    {u"japanese", "JP"},
-    {u"russian", "RU"},
-    {u"dutch", "NL"},
-    {u"nederlands", "NL"},
-}};
+constexpr std::array<LanguageEntry, 17> languageCodes = { {
+    { u"español", "ES" },
+    { u"spanish", "ES" },
+    { u"galego", "ES" },
+    { u"galician", "ES" },
+    { u"italiano", "IT" },
+    { u"italian", "IT" },
+    { u"triestin", "IT" },
+    { u"simplified chinese", "CN" },
+    { u"traditional chinese", "CN" },
+    { u"french", "FR" },
+    { u"français", "FR" },
+    { u"deutsch", "DE" },
+    { u"german", "DE" },
+    { u"japanese", "JP" },
+    { u"russian", "RU" },
+    { u"dutch", "NL" },
+    { u"nederlands", "NL" },
+} };
 
 } // namespace
 
@@ -113,9 +113,8 @@ QString LanguageCode(const QString &language)
 
 int defaultCurrencyPosition(const QString &languageCode)
 {
-    static const QStringList euroCountries = {QStringLiteral("IT"), QStringLiteral("FR"),
-                                              QStringLiteral("DE"), QStringLiteral("ES"),
-                                              QStringLiteral("NL")};
+    static const QStringList euroCountries = { QStringLiteral("IT"), QStringLiteral("FR"),
+        QStringLiteral("DE"), QStringLiteral("ES"), QStringLiteral("NL") };
     if (euroCountries.contains(languageCode))
         return EuroPosition;
     if (languageCode == u"JP")
@@ -126,16 +125,21 @@ int defaultCurrencyPosition(const QString &languageCode)
 QString currencyCode(int currencyPosition)
 {
     switch (currencyPosition) {
-    case DollarPosition: return QStringLiteral("USD");
-    case YenPosition: return QStringLiteral("JPY");
-    case PoundPosition: return QStringLiteral("GBP");
-    case CanadianDollarPosition: return QStringLiteral("CAD");
-    default: return QStringLiteral("EUR");
+    case DollarPosition:
+        return QStringLiteral("USD");
+    case YenPosition:
+        return QStringLiteral("JPY");
+    case PoundPosition:
+        return QStringLiteral("GBP");
+    case CanadianDollarPosition:
+        return QStringLiteral("CAD");
+    default:
+        return QStringLiteral("EUR");
     }
 }
 
-QStringList donationUrlPieces(const QString &name, const QString &email, int currencyPosition,
-                              const QString &languageCode)
+QStringList donationUrlPieces(
+    const QString &name, const QString &email, int currencyPosition, const QString &languageCode)
 {
     const QString maker = QLatin1String(MakerServer);
     return {
@@ -156,8 +160,8 @@ QStringList donationUrlPieces(const QString &name, const QString &email, int cur
     };
 }
 
-QString DonationURL(const QString &name, const QString &email, int currencyPosition,
-                    const QString &languageCode)
+QString DonationURL(
+    const QString &name, const QString &email, int currencyPosition, const QString &languageCode)
 {
     return donationUrlPieces(name, email, currencyPosition, languageCode).join(QString());
 }

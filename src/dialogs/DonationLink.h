@@ -53,11 +53,11 @@ QString currencyCode(int currencyPosition);
 
 // The thirteen pieces of the donation address, in order. The name and the e-mail address are
 // taken as typed and trimmed of spaces and control characters at both ends.
-QStringList donationUrlPieces(const QString &name, const QString &email, int currencyPosition,
-                              const QString &languageCode);
+QStringList donationUrlPieces(
+    const QString &name, const QString &email, int currencyPosition, const QString &languageCode);
 
 // The donation address: the thirteen pieces joined.
-QString DonationURL(const QString &name, const QString &email, int currencyPosition,
-                    const QString &languageCode);
+QString DonationURL(
+    const QString &name, const QString &email, int currencyPosition, const QString &languageCode);
 
 } // namespace DonationLink

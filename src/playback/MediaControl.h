@@ -16,7 +16,7 @@ struct MediaResult
     QString reason;
 
     static MediaResult done() { return {}; }
-    static MediaResult refused(const QString &why) { return {false, why}; }
+    static MediaResult refused(const QString &why) { return { false, why }; }
     explicit operator bool() const { return ok; }
 };
 
@@ -54,7 +54,7 @@ public:
 
     // Starts the engine; called once by the player after the main window is on the screen. A
     // control that needs no start does nothing.
-    virtual void start() {}
+    virtual void start() { }
     // Whether the media engine runs: without it every command is refused, and the player runs
     // without playback and says so in the subtitle pane.
     virtual bool isAvailable() const = 0;

@@ -27,23 +27,23 @@ struct FilterEntry
 // The media types of the open dialog, in their order. "All Media Files" joins every pattern of
 // the entries after "All Files".
 constexpr FilterEntry MediaTypes[] = {
-    {"Windows Media (wmv,wmp,wm,asf)", "*.wmv;*.wmp;*.wm;*.asf"},
-    {"Video file (avi)", "*.avi"},
-    {"MPEG (mpg,mpeg,mpe,m1v,m2v,mpv2,mp2v,dat,ts,tp,tpr,pva,pss)",
-     "*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.mpv2;*.mp2v;*.dat;*.ts;*.tp;*.tpr;*.pva;*.pss"},
-    {"DVD (vob,ifo)", "*.vob;*.ifo"},
-    {"Indeo Video (ivf)", "*.ivf"},
-    {"Ogg Vorbis (ogg,ogm)", "*.ogg;*.ogm"},
-    {"FLIC (fli,flc,flic)", "*.fli;*.flc;*.flic"},
-    {"MPEG4 (mp4)", "*.mp4"},
-    {"Matroska (mkv)", "*.mkv"},
-    {"Smacker/Bink (smk,bik)", "*.smk;*.bik"},
-    {"RoQ Media (roq)", "*.roq"},
-    {"Real Media (rm,ram,rmvb,rpm)", "*.rm;*.ram;*.rmvb;*.rpm"},
-    {"Real Script (rt,rp,smi,smil)", "*.rt;*.rp;*.smi;*.smil"},
-    {"Dirac Video (drc)", "*.drc"},
-    {"Shockwave Flash (swf,dsm,dsv,dsa,dss)", "*.swf;*.dsm;*.dsv;*.dsa;*.dss"},
-    {"Quicktime (mov,qt,amr,3gp,3gp2,3g2,3gpp)", "*.mov;*.qt;*.amr;*.3gp;*.3gp2;*.3g2;*.3gpp"},
+    { "Windows Media (wmv,wmp,wm,asf)", "*.wmv;*.wmp;*.wm;*.asf" },
+    { "Video file (avi)", "*.avi" },
+    { "MPEG (mpg,mpeg,mpe,m1v,m2v,mpv2,mp2v,dat,ts,tp,tpr,pva,pss)",
+        "*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.mpv2;*.mp2v;*.dat;*.ts;*.tp;*.tpr;*.pva;*.pss" },
+    { "DVD (vob,ifo)", "*.vob;*.ifo" },
+    { "Indeo Video (ivf)", "*.ivf" },
+    { "Ogg Vorbis (ogg,ogm)", "*.ogg;*.ogm" },
+    { "FLIC (fli,flc,flic)", "*.fli;*.flc;*.flic" },
+    { "MPEG4 (mp4)", "*.mp4" },
+    { "Matroska (mkv)", "*.mkv" },
+    { "Smacker/Bink (smk,bik)", "*.smk;*.bik" },
+    { "RoQ Media (roq)", "*.roq" },
+    { "Real Media (rm,ram,rmvb,rpm)", "*.rm;*.ram;*.rmvb;*.rpm" },
+    { "Real Script (rt,rp,smi,smil)", "*.rt;*.rp;*.smi;*.smil" },
+    { "Dirac Video (drc)", "*.drc" },
+    { "Shockwave Flash (swf,dsm,dsv,dsa,dss)", "*.swf;*.dsm;*.dsv;*.dsa;*.dss" },
+    { "Quicktime (mov,qt,amr,3gp,3gp2,3g2,3gpp)", "*.mov;*.qt;*.amr;*.3gp;*.3gp2;*.3g2;*.3gpp" },
 };
 
 // Qt reads the patterns from the last parenthesised group of an entry, so the patterns follow
@@ -98,8 +98,9 @@ struct MediaOpener::LoadJob
     SubtitleReadError error = SubtitleReadError::None;
 };
 
-MediaOpener::MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSynchronizer &synchronizer,
-                         Settings &settings, TranslateFunction translate, QObject *parent)
+MediaOpener::MediaOpener(MediaControl &media, SubtitleTrack &track,
+    SubtitleSynchronizer &synchronizer, Settings &settings, TranslateFunction translate,
+    QObject *parent)
     : QObject(parent)
     , m_media(media)
     , m_track(track)
@@ -145,7 +146,8 @@ QStringList MediaOpener::openDialogFilters()
     // "*.*" names every file on Windows; here a file need not have a dot.
     filters << QStringLiteral("All Files (*.*) (*)");
     for (const FilterEntry &entry : MediaTypes)
-        filters << qtFilter(QString::fromLatin1(entry.description), QString::fromLatin1(entry.patterns));
+        filters << qtFilter(
+            QString::fromLatin1(entry.description), QString::fromLatin1(entry.patterns));
     return filters;
 }
 
@@ -184,7 +186,7 @@ void MediaOpener::B_OpenClick()
         return;
     if (m_pendingOpenFile.isEmpty()) {
         emit mediaFileWanted(translate(QStringLiteral("Apri...")), m_settings.LastDir,
-                             openDialogFilters().join(QStringLiteral(";;")));
+            openDialogFilters().join(QStringLiteral(";;")));
         return;
     }
     openNow(std::exchange(m_pendingOpenFile, QString()));
@@ -298,7 +300,7 @@ bool MediaOpener::rereadSubtitles(const QByteArray &encoding)
 }
 
 void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat format,
-                                const QString &mediaPath, const QByteArray &forcedEncoding)
+    const QString &mediaPath, const QByteArray &forcedEncoding)
 {
     m_subtitleFormat = format;
     m_sync.PaneLine1 = translate(QStringLiteral("Carico i sottotitoli..."));
@@ -326,7 +328,7 @@ void MediaOpener::loadSubtitles(const QString &subtitlePath, SubtitleFormat form
         {
             SubtitleLines lines;
             job->result = loadSubtitleTrack(job->subtitlePath, job->format, lines, *job->rows,
-                                             job->options, &job->errorText, &job->error);
+                job->options, &job->errorText, &job->error);
         }
         // At a million rows the index takes a tenth of a second: here, not on the window's
         // thread at the first tick.
@@ -354,7 +356,7 @@ void MediaOpener::finishLoad(const std::shared_ptr<LoadJob> &job)
         m_synchronizer.ResetSubtitleCursor();
         m_sync.PaneLine1 = translate(QStringLiteral("Sottotitoli non presenti:"));
         m_sync.PaneLine2 = escaped(QFileInfo(job->subtitlePath).fileName()) + QStringLiteral(": ")
-                           + translate(QString::fromUtf16(NotSubtitleFileText));
+            + translate(QString::fromUtf16(NotSubtitleFileText));
         m_synchronizer.RenderSubtitlePane();
         emit subtitleJumpsEnabled(false);
         emit subtitlesLoaded();
@@ -367,8 +369,8 @@ void MediaOpener::finishLoad(const std::shared_ptr<LoadJob> &job)
         m_track.clear();
         m_synchronizer.ResetSubtitleCursor();
         const QString reason = job->error == SubtitleReadError::CannotRead
-                                   ? job->errorText
-                                   : translate(job->errorText);
+            ? job->errorText
+            : translate(job->errorText);
         m_sync.PaneLine1 = redText(reason);
         m_sync.PaneLine2 = escaped(QFileInfo(job->subtitlePath).fileName());
         m_synchronizer.RenderSubtitlePane();

@@ -47,7 +47,7 @@ public:
     // not UTF-8 when the file's own cannot be told) and receive SubsWindowHeight. An empty
     // translate function leaves texts untranslated.
     MediaOpener(MediaControl &media, SubtitleTrack &track, SubtitleSynchronizer &synchronizer,
-                Settings &settings, TranslateFunction translate = {}, QObject *parent = nullptr);
+        Settings &settings, TranslateFunction translate = {}, QObject *parent = nullptr);
     // Waits for the loading threads still running; their results are dropped.
     ~MediaOpener() override;
 
@@ -121,7 +121,7 @@ private:
     void notAFilm(const QString &path);
     void noSubtitles(const QString &mediaPath);
     void loadSubtitles(const QString &subtitlePath, SubtitleFormat format, const QString &mediaPath,
-                       const QByteArray &forcedEncoding = QByteArray());
+        const QByteArray &forcedEncoding = QByteArray());
     void finishLoad(const std::shared_ptr<LoadJob> &job);
 
     QString translate(const QString &text) const;

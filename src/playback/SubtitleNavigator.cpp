@@ -20,7 +20,7 @@ struct Moment
 
 Moment momentAt(double seconds)
 {
-    return {SubtitleSynchronizer::roundToMilliseconds(seconds), seconds};
+    return { SubtitleSynchronizer::roundToMilliseconds(seconds), seconds };
 }
 
 std::int32_t latestDuePlace(const SubtitleTimeIndex &index, Moment at)
@@ -47,10 +47,9 @@ void SubtitleNavigator::B_PreviousClick()
     const std::int32_t current = latestDuePlace(index, now);
     // Inside a row: the last row that starts before it (simultaneous rows are one stop). In a
     // gap: the last row that has started. Before the first row, and on it, the first row.
-    const std::int32_t target =
-        current >= 0
-            ? index.countStartingBefore(index.entries()[std::size_t(current)].startSeconds) - 1
-            : index.countStartingBy(now.rounded) - 1;
+    const std::int32_t target = current >= 0
+        ? index.countStartingBefore(index.entries()[std::size_t(current)].startSeconds) - 1
+        : index.countStartingBy(now.rounded) - 1;
     jumpTo(target < 0 ? 0 : target);
 }
 
@@ -59,8 +58,8 @@ void SubtitleNavigator::B_NextClick()
     if (!canJump())
         return;
     const SubtitleTimeIndex &index = m_sync.timeIndex();
-    const std::int32_t next =
-        index.countStartingBy(momentAt(m_sync.subtitleTime(m_control.currentPosition())).rounded);
+    const std::int32_t next
+        = index.countStartingBy(momentAt(m_sync.subtitleTime(m_control.currentPosition())).rounded);
     // After the last row's start the film goes back to the start of the last row.
     const std::int32_t last = std::int32_t(index.entries().size()) - 1;
     jumpTo(next > last ? last : next);

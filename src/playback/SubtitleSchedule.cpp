@@ -34,7 +34,7 @@ public:
     bool animateChecked() const override { return false; }
     int listSelectedIndex() const override { return -1; }
     bool listWindowVisible() const override { return false; }
-    void selectListRow(int, bool) override {}
+    void selectListRow(int, bool) override { }
 };
 
 } // namespace
@@ -42,8 +42,8 @@ public:
 QStringList paneTextLines(const QString &paneHtml)
 {
     QStringList lines;
-    const QStringList parts = paneHtml.split(QStringLiteral("<br>"), Qt::KeepEmptyParts,
-                                             Qt::CaseInsensitive);
+    const QStringList parts
+        = paneHtml.split(QStringLiteral("<br>"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
     for (const QString &part : parts) {
         const QString line = SubtitleMarkup::toPlainText(part).trimmed();
         if (!line.isEmpty())
@@ -81,8 +81,8 @@ QStringList subtitleSchedule(const SubtitleTrack &track)
     return schedule;
 }
 
-int printSubtitleSchedule(const QString &file, QIODevice &out, QIODevice &errors,
-                          int fallbackCodePage)
+int printSubtitleSchedule(
+    const QString &file, QIODevice &out, QIODevice &errors, int fallbackCodePage)
 {
     const std::optional<SidecarFile> subtitles = subtitlesNamedBy(file);
     if (!subtitles)
@@ -91,8 +91,8 @@ int printSubtitleSchedule(const QString &file, QIODevice &out, QIODevice &errors
     SubtitleLines lines;
     SubtitleTrack track;
     QString reason;
-    if (!loadSubtitleFile(subtitles->path, subtitles->format, lines, track, fallbackCodePage,
-                          &reason)) {
+    if (!loadSubtitleFile(
+            subtitles->path, subtitles->format, lines, track, fallbackCodePage, &reason)) {
         errors.write(QStringLiteral("TevoroPlayer: cannot read subtitle file %1: %2\n")
                          .arg(QDir::toNativeSeparators(subtitles->path), reason)
                          .toUtf8());

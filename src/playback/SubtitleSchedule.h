@@ -23,5 +23,5 @@ QStringList subtitleSchedule(const SubtitleTrack &track);
 // its extension is a subtitle format, else the sidecar of a media file) and writes its schedule,
 // UTF-8. Returns the exit code: 0, or 2 when the subtitle file cannot be read (a one-line
 // message then goes to errors).
-int printSubtitleSchedule(const QString &file, QIODevice &out, QIODevice &errors,
-                          int fallbackCodePage = 1252);
+int printSubtitleSchedule(
+    const QString &file, QIODevice &out, QIODevice &errors, int fallbackCodePage = 1252);

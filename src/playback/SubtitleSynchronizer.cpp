@@ -16,9 +16,8 @@
 #include <exception>
 
 SubtitleSynchronizer::SubtitleSynchronizer(SubtitleSyncState &state, const SubtitleTrack &track,
-                                           SubtitlePaneHost &host, const Settings &settings,
-                                           const MediaControl *media, TranslateFunction translate,
-                                           QObject *parent)
+    SubtitlePaneHost &host, const Settings &settings, const MediaControl *media,
+    TranslateFunction translate, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_track(track)
@@ -143,7 +142,7 @@ void SubtitleSynchronizer::RenderSubtitlePane()
     // The second language goes under the film's subtitles, in place of a blank second line;
     // not under lines that others wrote in the pane (the logo, a message, the identification).
     const bool ownLines = (m_state.PaneLine1 == m_shownLine1 && m_state.PaneLine2 == m_shownLine2)
-                          || (m_state.PaneLine1.isEmpty() && m_state.PaneLine2.isEmpty());
+        || (m_state.PaneLine1.isEmpty() && m_state.PaneLine2.isEmpty());
     if (m_secondLanguage && ownLines && !m_host.logoVisible() && m_track.count() > 0
         && m_state.CurrentPosition > 0) {
         const SecondLanguagePane::Lines second = m_secondLanguage->linesAt(
@@ -155,7 +154,7 @@ void SubtitleSynchronizer::RenderSubtitlePane()
         }
     }
     const QString html = paneHtml(paneFontSize(m_host.paneHeightPx(), std::max(lineCount, 2)),
-                                  m_settings.SubsFont, m_state.PaneLine1, line2);
+        m_settings.SubsFont, m_state.PaneLine1, line2);
     // Rewriting an unchanged text would repaint the pane ten times a second for nothing. Only
     // the synchroniser writes the label, so what it gave last is what the label holds.
     if (m_paneHtml != html) {
@@ -207,8 +206,8 @@ void SubtitleSynchronizer::setErrorLines()
     const QString open = QStringLiteral("<FONT color=\"clRed\">");
     const QString close = QStringLiteral("<FONT>");
     m_state.PaneLine1 = open + translate(QStringLiteral("Error:")) + close;
-    m_state.PaneLine2 =
-        open + translate(QStringLiteral("Windows Media Player missing or invalid")) + close;
+    m_state.PaneLine2
+        = open + translate(QStringLiteral("Windows Media Player missing or invalid")) + close;
 }
 
 void SubtitleSynchronizer::setLogoLines()
@@ -265,8 +264,8 @@ QString SubtitleSynchronizer::paneLineHtml(const QString &cellText)
     return SubtitleMarkup::toPaneHtml(cellText);
 }
 
-QString SubtitleSynchronizer::paneHtml(int fontSize, const QString &face, const QString &line1,
-                                       const QString &line2)
+QString SubtitleSynchronizer::paneHtml(
+    int fontSize, const QString &face, const QString &line1, const QString &line2)
 {
     // Nothing is escaped: markup inside subtitle text (italics of a SubRip file) is meant for
     // the label. Bold is "closed" by a second "<b>", which the label tolerates.
@@ -296,16 +295,16 @@ void SubtitleSynchronizer::fillPaneLines()
     if (m_dueRows.size() == 1) {
         const int row = m_dueRows.front();
         m_state.PaneLine1 = text(row, SubtitleTrack::Line1);
-        m_state.PaneLine2 =
-            text(row, SubtitleTrack::Line2) + u' ' + text(row, SubtitleTrack::Line3);
+        m_state.PaneLine2
+            = text(row, SubtitleTrack::Line2) + u' ' + text(row, SubtitleTrack::Line3);
     } else {
         // Each row's lines as one row shows them, leaving out a line that would be blank: the
         // pane has room for two lines at its usual size, and two one-line events fill them.
         QStringList lines;
         for (const std::int32_t row : m_dueRows) {
             const QString first = text(row, SubtitleTrack::Line1);
-            const QString second =
-                text(row, SubtitleTrack::Line2) + u' ' + text(row, SubtitleTrack::Line3);
+            const QString second
+                = text(row, SubtitleTrack::Line2) + u' ' + text(row, SubtitleTrack::Line3);
             if (!first.trimmed().isEmpty())
                 lines << first;
             if (!second.trimmed().isEmpty())

@@ -53,9 +53,8 @@ public:
     // whether a media player is there (null: always, for the schedules that only compute the
     // pane). An empty translate function leaves texts untranslated.
     SubtitleSynchronizer(SubtitleSyncState &state, const SubtitleTrack &track,
-                         SubtitlePaneHost &host, const Settings &settings,
-                         const MediaControl *media, TranslateFunction translate = {},
-                         QObject *parent = nullptr);
+        SubtitlePaneHost &host, const Settings &settings, const MediaControl *media,
+        TranslateFunction translate = {}, QObject *parent = nullptr);
     ~SubtitleSynchronizer() override;
     SubtitleSynchronizer(const SubtitleSynchronizer &) = delete;
     SubtitleSynchronizer &operator=(const SubtitleSynchronizer &) = delete;
@@ -137,8 +136,8 @@ public:
     // and WebVTT tags, ASS override blocks) read as styles, everything else escaped, the line
     // cut to a length the label lays out at once.
     static QString paneLineHtml(const QString &cellText);
-    static QString paneHtml(int fontSize, const QString &face, const QString &line1,
-                            const QString &line2);
+    static QString paneHtml(
+        int fontSize, const QString &face, const QString &line1, const QString &line2);
 
 signals:
     // A tick of the subtitle timer, after RefreshSubtitle.

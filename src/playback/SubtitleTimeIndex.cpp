@@ -35,12 +35,11 @@ void SubtitleTimeIndex::build(const SubtitleTrack &track)
         const std::optional<double> end = cellSeconds(track, row, SubtitleTrack::To);
         if (!end)
             continue;
-        m_entries.push_back({*start, *end, row});
+        m_entries.push_back({ *start, *end, row });
     }
     // Stable: simultaneous rows stay in file order.
-    const auto byStart = [](const Entry &a, const Entry &b) {
-        return a.startSeconds < b.startSeconds;
-    };
+    const auto byStart
+        = [](const Entry &a, const Entry &b) { return a.startSeconds < b.startSeconds; };
     std::stable_sort(m_entries.begin(), m_entries.end(), byStart);
     m_placeOfRow.assign(std::size_t(rowCount), -1);
     for (std::size_t i = 0; i < m_entries.size(); ++i)
@@ -72,8 +71,8 @@ void SubtitleTimeIndex::clear()
     m_placeOfRow.clear();
 }
 
-void SubtitleTimeIndex::covering(double startLimit, double endLimit,
-                                 std::vector<std::int32_t> &places) const
+void SubtitleTimeIndex::covering(
+    double startLimit, double endLimit, std::vector<std::int32_t> &places) const
 {
     places.clear();
     const std::size_t limit = std::size_t(countStartingBy(startLimit));
@@ -93,8 +92,7 @@ void SubtitleTimeIndex::covering(double startLimit, double endLimit,
 }
 
 void SubtitleTimeIndex::collect(std::size_t node, std::size_t first, std::size_t width,
-                                std::size_t limit, double endLimit,
-                                std::vector<std::int32_t> &places) const
+    std::size_t limit, double endLimit, std::vector<std::int32_t> &places) const
 {
     // Left before right, so the places come out in ascending order.
     if (first >= limit || m_latestEnd[node] < endLimit)
@@ -110,16 +108,14 @@ void SubtitleTimeIndex::collect(std::size_t node, std::size_t first, std::size_t
 
 std::int32_t SubtitleTimeIndex::countStartingBy(double seconds) const
 {
-    const auto it = std::upper_bound(
-        m_entries.begin(), m_entries.end(), seconds,
+    const auto it = std::upper_bound(m_entries.begin(), m_entries.end(), seconds,
         [](double value, const Entry &entry) { return value < entry.startSeconds; });
     return std::int32_t(it - m_entries.begin());
 }
 
 std::int32_t SubtitleTimeIndex::countStartingBefore(double seconds) const
 {
-    const auto it = std::lower_bound(
-        m_entries.begin(), m_entries.end(), seconds,
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), seconds,
         [](const Entry &entry, double value) { return entry.startSeconds < value; });
     return std::int32_t(it - m_entries.begin());
 }

@@ -57,7 +57,7 @@ public:
 private:
     std::vector<Entry> m_entries;
     void collect(std::size_t node, std::size_t first, std::size_t width, std::size_t limit,
-                 double endLimit, std::vector<std::int32_t> &places) const;
+        double endLimit, std::vector<std::int32_t> &places) const;
 
     // Latest end among entries 0..i.
     std::vector<double> m_endsSoFar;

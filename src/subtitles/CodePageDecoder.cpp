@@ -42,7 +42,7 @@ CodePageDecoder::CodePageDecoder(const QByteArray &iconvName)
         cd = openToUtf16(m_encoding);
     }
     if (isOpen(cd)) {
-        m_converter.reset(new Converter{cd});
+        m_converter.reset(new Converter { cd });
         m_hasTable = buildTable();
     } else {
         // Without any converter at all, Latin-1 is the only decoding that needs none.
@@ -61,12 +61,18 @@ QByteArray CodePageDecoder::iconvNameForCodePage(int windowsCodePage)
 {
     // The East Asian code pages are known to glibc under these names.
     switch (windowsCodePage) {
-    case 874: return QByteArrayLiteral("CP874");
-    case 932: return QByteArrayLiteral("CP932");
-    case 936: return QByteArrayLiteral("GBK");
-    case 949: return QByteArrayLiteral("CP949");
-    case 950: return QByteArrayLiteral("CP950");
-    default: return "CP" + QByteArray::number(windowsCodePage);
+    case 874:
+        return QByteArrayLiteral("CP874");
+    case 932:
+        return QByteArrayLiteral("CP932");
+    case 936:
+        return QByteArrayLiteral("GBK");
+    case 949:
+        return QByteArrayLiteral("CP949");
+    case 950:
+        return QByteArrayLiteral("CP950");
+    default:
+        return "CP" + QByteArray::number(windowsCodePage);
     }
 }
 
@@ -87,7 +93,7 @@ bool CodePageDecoder::buildTable()
     // waiting for more input. Multi-byte code pages fail on their lead bytes; stateful ones
     // (glibc's CP1258 holds a base letter back for a following accent) fail on the flush.
     iconv_t cd = m_converter->cd;
-    std::array<char16_t, 256> table{};
+    std::array<char16_t, 256> table {};
     for (int b = 0; b < 256; ++b) {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         char byte = char(b);
@@ -162,7 +168,7 @@ QString CodePageDecoder::decodeWithIconv(QByteArrayView bytes)
             const size_t r = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
             const int error = errno;
             out.append(reinterpret_cast<const QChar *>(buffer),
-                       qsizetype((sizeof buffer - outLeft) / sizeof(char16_t)));
+                qsizetype((sizeof buffer - outLeft) / sizeof(char16_t)));
             if (r != size_t(-1) || error != E2BIG)
                 return;
         }
@@ -176,7 +182,7 @@ QString CodePageDecoder::decodeWithIconv(QByteArrayView bytes)
         const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         const int error = errno;
         out.append(reinterpret_cast<const QChar *>(buffer),
-                   qsizetype((sizeof buffer - outLeft) / sizeof(char16_t)));
+            qsizetype((sizeof buffer - outLeft) / sizeof(char16_t)));
         if (r == size_t(-1) && error != E2BIG) {
             // An undefined or cut-off sequence: whatever came before it first, then one
             // replacement character for its first byte, then on with the next byte.

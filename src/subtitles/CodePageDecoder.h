@@ -42,6 +42,6 @@ private:
 
     QByteArray m_encoding;
     std::unique_ptr<Converter> m_converter;
-    std::array<char16_t, 256> m_table{};
+    std::array<char16_t, 256> m_table {};
     bool m_hasTable = false;
 };

@@ -24,7 +24,7 @@ void setTextLines(SubtitleRowBatch &rows, const LinePiece *pieces, qsizetype cou
 }
 
 void readTimedCues(const SubtitleLines &lines, SubtitleTrack &track, TimeLineReader readTimeLine,
-                   bool numberEndsText)
+    bool numberEndsText)
 {
     SubtitleRowBatch rows(lines.size() / 4 + 1);
     const qsizetype count = lines.size();
@@ -54,7 +54,7 @@ void readTimedCues(const SubtitleLines &lines, SubtitleTrack &track, TimeLineRea
                 nextCue = next + 1;
                 break;
             }
-            text.append(LinePiece{line, &line});
+            text.append(LinePiece { line, &line });
             ++next;
         }
 

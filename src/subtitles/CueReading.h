@@ -48,4 +48,4 @@ using TimeLineReader = bool (*)(const QString &line, CueTimes &times);
 // cells of the lines it has (Number, From, To and up to three lines), as a file without a blank
 // line at its end has always been read.
 void readTimedCues(const SubtitleLines &lines, SubtitleTrack &track, TimeLineReader readTimeLine,
-                   bool numberEndsText);
+    bool numberEndsText);

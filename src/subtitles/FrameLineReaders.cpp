@@ -19,8 +19,8 @@ struct BracketedTimes
 };
 
 // Reads "<open>digits<close>" at the given place; returns the place after it, or -1.
-qsizetype readBracketedNumber(QStringView line, qsizetype at, QChar open, QChar close,
-                              qint64 &value)
+qsizetype readBracketedNumber(
+    QStringView line, qsizetype at, QChar open, QChar close, qint64 &value)
 {
     constexpr qsizetype MaxDigits = 12;
     if (at >= line.size() || line[at] != open)
@@ -93,7 +93,7 @@ bool hasStyleCode(QStringView text)
 
 // One row: the times and the text cut at "|" into the line cells.
 void addRow(SubtitleRowBatch &rows, qint64 fromMilliseconds, qint64 toMilliseconds,
-            QStringView text, const QString &source)
+    QStringView text, const QString &source)
 {
     rows.addRow(SubtitleTrack::ColumnCount);
     rows.setRowNumberCell(SubtitleTrack::Number);
@@ -104,7 +104,7 @@ void addRow(SubtitleRowBatch &rows, qint64 fromMilliseconds, qint64 toMillisecon
     while (true) {
         const qsizetype bar = text.indexOf(u'|', begin);
         const qsizetype end = bar < 0 ? text.size() : bar;
-        pieces.append(LinePiece{text.sliced(begin, end - begin), &source});
+        pieces.append(LinePiece { text.sliced(begin, end - begin), &source });
         if (bar < 0)
             break;
         begin = bar + 1;
@@ -129,8 +129,8 @@ std::optional<double> frameRateText(QStringView text)
 void readMicroDvd(const SubtitleLines &lines, SubtitleTrack &track, double filmFramesPerSecond)
 {
     SubtitleRowBatch rows(lines.size() + 1);
-    double framesPerSecond = filmFramesPerSecond > 0 ? filmFramesPerSecond
-                                                     : DefaultMicroDvdFramesPerSecond;
+    double framesPerSecond
+        = filmFramesPerSecond > 0 ? filmFramesPerSecond : DefaultMicroDvdFramesPerSecond;
     bool first = true;
     for (const QString &line : lines) {
         const std::optional<BracketedTimes> times = readBracketedTimes(line, u'{', u'}');
@@ -178,7 +178,7 @@ void readMpl2(const SubtitleLines &lines, SubtitleTrack &track)
         if (!times)
             continue;
         addRow(rows, times->start * MillisecondsPerTenth, times->end * MillisecondsPerTenth,
-               QStringView(line).sliced(times->textStart), line);
+            QStringView(line).sliced(times->textStart), line);
     }
     track.appendRows(std::move(rows));
 }

@@ -27,16 +27,12 @@ void advise(const void *data, qsizetype bytes);
 // An allocator for std::vector whose large blocks start on a 2 MiB boundary and fill whole huge
 // pages: the block is then backed by huge pages from its first byte to its last. Small blocks
 // come from malloc as usual.
-template <typename T>
-struct HugePageAllocator
+template<typename T> struct HugePageAllocator
 {
     using value_type = T;
 
     HugePageAllocator() = default;
-    template <typename U>
-    HugePageAllocator(const HugePageAllocator<U> &) noexcept
-    {
-    }
+    template<typename U> HugePageAllocator(const HugePageAllocator<U> &) noexcept { }
 
     T *allocate(std::size_t n)
     {
@@ -57,8 +53,7 @@ struct HugePageAllocator
 
     void deallocate(T *block, std::size_t) noexcept { std::free(block); }
 
-    template <typename U>
-    bool operator==(const HugePageAllocator<U> &) const noexcept
+    template<typename U> bool operator==(const HugePageAllocator<U> &) const noexcept
     {
         return true;
     }

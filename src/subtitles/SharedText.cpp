@@ -75,8 +75,8 @@ void SharedTextArena::startBuffer(qsizetype chars)
     HugePages::advise(m_start, m_capacity * qsizetype(sizeof(QChar)));
     if (big) {
         const auto start = reinterpret_cast<std::uintptr_t>(m_start);
-        const std::uintptr_t boundary =
-            (start + HugePages::Size - 1) & ~std::uintptr_t(HugePages::Size - 1);
+        const std::uintptr_t boundary
+            = (start + HugePages::Size - 1) & ~std::uintptr_t(HugePages::Size - 1);
         m_used = qsizetype((boundary - start) / sizeof(QChar));
     }
     // The next buffer twice this one, but past the limit only where the first already was.

@@ -45,7 +45,7 @@ public:
 private:
     void startBuffer(qsizetype chars);
 
-    QString m_buffer;        // the buffer being filled; the texts handed out share it
+    QString m_buffer; // the buffer being filled; the texts handed out share it
     QChar *m_start = nullptr; // its characters, written through this pointer while shared
     qsizetype m_capacity = 0;
     qsizetype m_used = 0;

@@ -15,13 +15,13 @@ struct SubtitleExtension
     SubtitleFormat format;
 };
 
-constexpr std::array<SubtitleExtension, 5> Extensions{{
-    {u".srt", SubtitleFormat::SubRip},
-    {u".ass", SubtitleFormat::SsaAss},
-    {u".ssa", SubtitleFormat::SsaAss},
-    {u".sub", SubtitleFormat::SubViewer},
-    {u".vtt", SubtitleFormat::WebVtt},
-}};
+constexpr std::array<SubtitleExtension, 5> Extensions { {
+    { u".srt", SubtitleFormat::SubRip },
+    { u".ass", SubtitleFormat::SsaAss },
+    { u".ssa", SubtitleFormat::SsaAss },
+    { u".sub", SubtitleFormat::SubViewer },
+    { u".vtt", SubtitleFormat::WebVtt },
+} };
 
 // Languages as their language files are named (the native name and the English one) and as
 // subtitle files are tagged: ISO 639-1, 639-2/T and 639-2/B codes.
@@ -31,41 +31,41 @@ struct LanguageNames
 };
 
 constexpr LanguageNames Languages[] = {
-    {u"en|eng|english"},
-    {u"it|ita|italian|italiano"},
-    {u"de|deu|ger|german|deutsch"},
-    {u"fr|fra|fre|french|français|francais"},
-    {u"ru|rus|russian|русский"},
-    {u"es|spa|spanish|español|espanol"},
-    {u"pt|por|portuguese|português|portugues"},
-    {u"nl|nld|dut|dutch|nederlands"},
-    {u"pl|pol|polish|polski"},
-    {u"cs|ces|cze|czech|čeština|cestina"},
-    {u"sk|slk|slo|slovak|slovenčina"},
-    {u"hu|hun|hungarian|magyar"},
-    {u"ro|ron|rum|romanian|română|romana"},
-    {u"hr|hrv|croatian|hrvatski"},
-    {u"sr|srp|serbian|srpski|српски"},
-    {u"sl|slv|slovenian|slovenščina"},
-    {u"bg|bul|bulgarian|български"},
-    {u"uk|ukr|ukrainian|українська"},
-    {u"el|ell|gre|greek|ελληνικά"},
-    {u"tr|tur|turkish|türkçe|turkce"},
-    {u"sv|swe|swedish|svenska"},
-    {u"da|dan|danish|dansk"},
-    {u"no|nor|nb|nob|norwegian|norsk"},
-    {u"fi|fin|finnish|suomi"},
-    {u"he|heb|hebrew|עברית"},
-    {u"ar|ara|arabic|العربية"},
-    {u"ja|jpn|japanese|日本語"},
-    {u"zh|zho|chi|chinese|中文"},
-    {u"ko|kor|korean|한국어"},
+    { u"en|eng|english" },
+    { u"it|ita|italian|italiano" },
+    { u"de|deu|ger|german|deutsch" },
+    { u"fr|fra|fre|french|français|francais" },
+    { u"ru|rus|russian|русский" },
+    { u"es|spa|spanish|español|espanol" },
+    { u"pt|por|portuguese|português|portugues" },
+    { u"nl|nld|dut|dutch|nederlands" },
+    { u"pl|pol|polish|polski" },
+    { u"cs|ces|cze|czech|čeština|cestina" },
+    { u"sk|slk|slo|slovak|slovenčina" },
+    { u"hu|hun|hungarian|magyar" },
+    { u"ro|ron|rum|romanian|română|romana" },
+    { u"hr|hrv|croatian|hrvatski" },
+    { u"sr|srp|serbian|srpski|српски" },
+    { u"sl|slv|slovenian|slovenščina" },
+    { u"bg|bul|bulgarian|български" },
+    { u"uk|ukr|ukrainian|українська" },
+    { u"el|ell|gre|greek|ελληνικά" },
+    { u"tr|tur|turkish|türkçe|turkce" },
+    { u"sv|swe|swedish|svenska" },
+    { u"da|dan|danish|dansk" },
+    { u"no|nor|nb|nob|norwegian|norsk" },
+    { u"fi|fin|finnish|suomi" },
+    { u"he|heb|hebrew|עברית" },
+    { u"ar|ara|arabic|العربية" },
+    { u"ja|jpn|japanese|日本語" },
+    { u"zh|zho|chi|chinese|中文" },
+    { u"ko|kor|korean|한국어" },
 };
 
 qsizetype lastSeparator(const QString &path)
 {
 #ifdef Q_OS_WIN
-    return std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+    return std::max({ path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':') });
 #else
     return path.lastIndexOf(u'/');
 #endif
@@ -100,9 +100,8 @@ bool isLanguageTag(QStringView tag)
 {
     if (tag.isEmpty() || tag.size() > 16)
         return false;
-    return std::all_of(tag.begin(), tag.end(), [](QChar c) {
-        return c.isLetterOrNumber() || c == u'-' || c == u'_';
-    });
+    return std::all_of(tag.begin(), tag.end(),
+        [](QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_'; });
 }
 
 // Whether tag names one of the languages in names: "en", "EN", "en-US" and "english" name
@@ -156,7 +155,7 @@ std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &
     for (const SubtitleExtension &candidate : Extensions) {
         const QString path = replaceExtension(mediaPath, candidate.extension);
         if (isCandidate(path))
-            return SidecarFile{path, candidate.format};
+            return SidecarFile { path, candidate.format };
     }
 
     // The folder is listed once for the names in other case and the tagged names.
@@ -164,9 +163,8 @@ std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &
     const qsizetype separator = lastSeparator(base);
     const QString folder = separator < 0 ? QStringLiteral(".") : base.left(separator + 1);
     const QString baseName = base.mid(separator + 1);
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     auto pathOf = [&](const QString &entry) {
         return separator < 0 ? entry : base.left(separator + 1) + entry;
     };
@@ -176,7 +174,7 @@ std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &
         const QString wanted = baseName + Extensions[i].extension.toString();
         for (const QString &entry : entries) {
             if (entry.compare(wanted, Qt::CaseInsensitive) == 0 && isCandidate(pathOf(entry)))
-                return SidecarFile{pathOf(entry), Extensions[i].format};
+                return SidecarFile { pathOf(entry), Extensions[i].format };
         }
     }
 
@@ -185,31 +183,34 @@ std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &
     const QStringList englishTags = languageTags(QStringLiteral("English"));
     struct Tagged
     {
-        int rank;        // 0 the current language, 1 English, 2 any other
-        QString tag;     // lower case, for the alphabetical order
-        int extension;   // index in Extensions
+        int rank; // 0 the current language, 1 English, 2 any other
+        QString tag; // lower case, for the alphabetical order
+        int extension; // index in Extensions
         QString entry;
     };
     std::optional<Tagged> best;
     auto key = [](const Tagged &t) { return std::tie(t.rank, t.tag, t.extension, t.entry); };
     for (const QString &entry : entries) {
-        if (entry.size() <= baseName.size() + 1
-            || !entry.startsWith(baseName, Qt::CaseInsensitive) || entry[baseName.size()] != u'.')
+        if (entry.size() <= baseName.size() + 1 || !entry.startsWith(baseName, Qt::CaseInsensitive)
+            || entry[baseName.size()] != u'.')
             continue;
         const qsizetype dot = entry.lastIndexOf(u'.');
         if (dot <= baseName.size())
             continue;
         const int extension = extensionIndex(QStringView(entry).sliced(dot));
-        const QStringView tag = QStringView(entry).sliced(baseName.size() + 1, dot - baseName.size() - 1);
+        const QStringView tag
+            = QStringView(entry).sliced(baseName.size() + 1, dot - baseName.size() - 1);
         if (extension < 0 || !isLanguageTag(tag))
             continue;
-        Tagged found{tagNames(tag, ownTags) ? 0 : tagNames(tag, englishTags) ? 1 : 2,
-                     tag.toString().toLower(), extension, entry};
+        Tagged found { tagNames(tag, ownTags) ? 0
+                : tagNames(tag, englishTags)  ? 1
+                                              : 2,
+            tag.toString().toLower(), extension, entry };
         if ((!best || key(found) < key(*best)) && isCandidate(pathOf(entry)))
             best = std::move(found);
     }
     if (best)
-        return SidecarFile{pathOf(best->entry), Extensions[size_t(best->extension)].format};
+        return SidecarFile { pathOf(best->entry), Extensions[size_t(best->extension)].format };
     return std::nullopt;
 }
 
@@ -229,7 +230,7 @@ std::optional<SubtitleFormat> formatForSubtitleFile(const QString &path)
 std::optional<SidecarFile> subtitlesNamedBy(const QString &file)
 {
     if (const std::optional<SubtitleFormat> format = formatForSubtitleFile(file))
-        return SidecarFile{file, *format};
+        return SidecarFile { file, *format };
     return findSidecar(file);
 }
 
@@ -246,7 +247,8 @@ std::optional<QString> tagOfEntry(const QString &entry, const QString &baseName,
     if (dot <= baseName.size())
         return std::nullopt;
     const int found = extensionIndex(QStringView(entry).sliced(dot));
-    const QStringView tag = QStringView(entry).sliced(baseName.size() + 1, dot - baseName.size() - 1);
+    const QStringView tag
+        = QStringView(entry).sliced(baseName.size() + 1, dot - baseName.size() - 1);
     if (found < 0 || !isLanguageTag(tag))
         return std::nullopt;
     if (extension)
@@ -272,8 +274,8 @@ QString languageOfTag(const QString &tag)
 
 } // namespace
 
-std::optional<SidecarFile> findSecondSidecar(const QString &mediaPath, const QString &firstPath,
-                                             const QString &language)
+std::optional<SidecarFile> findSecondSidecar(
+    const QString &mediaPath, const QString &firstPath, const QString &language)
 {
     const QString base = replaceExtension(mediaPath, u"");
     const qsizetype separator = lastSeparator(base);
@@ -287,9 +289,8 @@ std::optional<SidecarFile> findSecondSidecar(const QString &mediaPath, const QSt
     const std::optional<QString> firstTag = tagOfEntry(firstName, baseName, nullptr);
     const QString firstLanguage = firstTag ? languageOfTag(*firstTag) : QString();
 
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     const QStringList ownTags = languageTags(language);
     const QStringList englishTags = languageTags(QStringLiteral("English"));
     struct Tagged
@@ -308,12 +309,14 @@ std::optional<SidecarFile> findSecondSidecar(const QString &mediaPath, const QSt
             continue;
         if (!firstLanguage.isEmpty() && languageOfTag(*tag) == firstLanguage)
             continue;
-        Tagged found{tagNames(*tag, ownTags) ? 0 : tagNames(*tag, englishTags) ? 1 : 2,
-                     tag->toLower(), extension, entry};
+        Tagged found { tagNames(*tag, ownTags) ? 0
+                : tagNames(*tag, englishTags)  ? 1
+                                               : 2,
+            tag->toLower(), extension, entry };
         if ((!best || key(found) < key(*best)) && isCandidate(pathOf(entry)))
             best = std::move(found);
     }
     if (best)
-        return SidecarFile{pathOf(best->entry), Extensions[size_t(best->extension)].format};
+        return SidecarFile { pathOf(best->entry), Extensions[size_t(best->extension)].format };
     return std::nullopt;
 }

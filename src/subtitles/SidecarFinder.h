@@ -30,7 +30,8 @@ QString replaceExtension(const QString &path, QStringView newExtension);
 
 // language: the name of the current language as its language file is named ("English",
 // "Italiano", "Deutsch", ...); empty when none is known.
-std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &language = QString());
+std::optional<SidecarFile> findSidecar(
+    const QString &mediaPath, const QString &language = QString());
 
 // The subtitle file of a second language for a learner who watches with two: a language-tagged
 // sidecar (film.<tag>.<extension>, the same names as above) whose tag names another language
@@ -38,8 +39,8 @@ std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &
 // file but itself will do. Among several, the same order as for the first: a tag of the current
 // language, then English, then the other tags alphabetically. Tags that name one language
 // ("en", "EN", "eng", "english", "en-GB") count as the same. std::nullopt when there is none.
-std::optional<SidecarFile> findSecondSidecar(const QString &mediaPath, const QString &firstPath,
-                                             const QString &language = QString());
+std::optional<SidecarFile> findSecondSidecar(
+    const QString &mediaPath, const QString &firstPath, const QString &language = QString());
 
 // The file name (without folder) of the first sidecar looked for: what the player tells the user
 // it did not find.

@@ -21,7 +21,7 @@ struct Columns
 
 // Calls onField(number, fieldStart, field) for the comma-separated fields of line after the
 // keyword, numbered from 1, until onField returns false or the line ends.
-template <typename OnField>
+template<typename OnField>
 void forEachField(QStringView line, qsizetype keywordLength, OnField &&onField)
 {
     // Fields are short: a plain scan finds the next comma sooner than a library search would.
@@ -76,14 +76,14 @@ void readDialogueLine(const QString &line, const Columns &columns, SubtitleRowBa
         // The times are stored as they stand and rewritten when they are read.
         if (number == columns.start) {
             rows.setCell(SubtitleTrack::From, trimControlCharacters(field), line,
-                         SubtitleCellKind::CentisecondTime);
+                SubtitleCellKind::CentisecondTime);
         } else if (number == columns.end) {
             rows.setCell(SubtitleTrack::To, trimControlCharacters(field), line,
-                         SubtitleCellKind::CentisecondTime);
+                SubtitleCellKind::CentisecondTime);
         } else if (number == columns.text) {
             // The text runs to the end of the line, so commas in it stay.
-            const QStringView text =
-                trimControlCharacters(firstCodePoints(view.sliced(fieldStart), MaxTextLength));
+            const QStringView text
+                = trimControlCharacters(firstCodePoints(view.sliced(fieldStart), MaxTextLength));
             const DisplayLineViews split = splitDisplayLineViews(text, u"\\N");
             rows.setCell(SubtitleTrack::Line1, split.line1, line);
             rows.setCell(SubtitleTrack::Line2, split.line2, line);

@@ -40,8 +40,8 @@ bool readSubRipTimeLine(const QString &line, CueTimes &times)
     // arrow) keeps the line a time line, and its times are kept as written. Only the five code
     // points between the times can be anything, so only they are counted.
     if (view.size() >= ToPosition + TimeLength && isCanonicalTime(view.first(TimeLength))) {
-        const qsizetype toStart =
-            TimeLength + codePointOffset(view.sliced(TimeLength), ToPosition - TimeLength);
+        const qsizetype toStart
+            = TimeLength + codePointOffset(view.sliced(TimeLength), ToPosition - TimeLength);
         if (toStart + TimeLength <= view.size()
             && isCanonicalTime(view.sliced(toStart, TimeLength))) {
             times.from = view.first(TimeLength);
@@ -57,9 +57,8 @@ bool readSubRipTimeLine(const QString &line, CueTimes &times)
         return false;
     // A time ends where its digits end: "00:00:0x,000" is no time, while a stray symbol after a
     // whole time (an emoji, a stray comma) does not undo it.
-    const auto endsCleanly = [&view](qsizetype at) {
-        return at >= view.size() || !view[at].isLetterOrNumber();
-    };
+    const auto endsCleanly
+        = [&view](qsizetype at) { return at >= view.size() || !view[at].isLetterOrNumber(); };
     if (!endsCleanly(start + from->length))
         return false;
     const qsizetype arrow = view.indexOf(u"-->", start + from->length);

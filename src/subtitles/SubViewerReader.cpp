@@ -14,7 +14,7 @@ namespace {
 constexpr qsizetype StartPosition = 0;
 constexpr qsizetype EndPosition = 12;
 constexpr qsizetype TimeLength = 11;
-constexpr ClockTimeForm SubViewerTime{false, u"."};
+constexpr ClockTimeForm SubViewerTime { false, u"." };
 constexpr QStringView BreakMark = u"[br]";
 
 bool isDigit(QChar c)
@@ -35,8 +35,8 @@ bool isCentisecondTime(QStringView time)
 bool isWellFormedTimeLine(QStringView line)
 {
     return line.size() >= EndPosition + TimeLength && line[TimeLength] == u','
-           && isCentisecondTime(line.sliced(StartPosition, TimeLength))
-           && isCentisecondTime(line.sliced(EndPosition, TimeLength));
+        && isCentisecondTime(line.sliced(StartPosition, TimeLength))
+        && isCentisecondTime(line.sliced(EndPosition, TimeLength));
 }
 
 // A time with an optional minus sign; a negative time is 0. Returns where it ends, or -1.
@@ -107,7 +107,7 @@ void setText(SubtitleRowBatch &rows, const QList<const QString *> &text, QString
         while (true) {
             const qsizetype found = view.indexOf(mark, begin);
             const qsizetype end = found < 0 ? view.size() : found;
-            pieces.append(LinePiece{view.sliced(begin, end - begin), line});
+            pieces.append(LinePiece { view.sliced(begin, end - begin), line });
             if (found < 0)
                 break;
             begin = found + mark.size();
@@ -161,9 +161,9 @@ void readSubViewer(const SubtitleLines &lines, SubtitleTrack &track)
         if (isWellFormedTimeLine(line)) {
             const QStringView view(line);
             rows.setCell(SubtitleTrack::From, view.sliced(StartPosition, TimeLength), line,
-                         SubtitleCellKind::CentisecondTime);
+                SubtitleCellKind::CentisecondTime);
             rows.setCell(SubtitleTrack::To, view.sliced(EndPosition, TimeLength), line,
-                         SubtitleCellKind::CentisecondTime);
+                SubtitleCellKind::CentisecondTime);
         } else {
             setTimes(rows, start, end);
         }
@@ -172,7 +172,7 @@ void readSubViewer(const SubtitleLines &lines, SubtitleTrack &track)
         text.clear();
         qint64 ignored = 0;
         while (index < count && !isBlankLine(lines.at(index))
-               && !readTimeLine(lines.at(index), ignored, ignored)) {
+            && !readTimeLine(lines.at(index), ignored, ignored)) {
             text.append(&lines.at(index++));
         }
         if (!text.isEmpty())

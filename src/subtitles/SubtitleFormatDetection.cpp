@@ -34,9 +34,9 @@ std::optional<SubtitleFormat> formatOfHeader(const QString &line, bool firstLine
 QList<SubtitleFormat> formatsOfLine(const QString &line)
 {
     if (isMicroDvdLine(line))
-        return {SubtitleFormat::MicroDvd};
+        return { SubtitleFormat::MicroDvd };
     if (isMpl2Line(line))
-        return {SubtitleFormat::Mpl2};
+        return { SubtitleFormat::Mpl2 };
     QList<SubtitleFormat> formats;
     if (isSubRipTimeLine(line))
         formats << SubtitleFormat::SubRip;
@@ -49,8 +49,8 @@ QList<SubtitleFormat> formatsOfLine(const QString &line)
 
 } // namespace
 
-std::optional<SubtitleFormat> detectSubtitleFormat(const SubtitleLines &lines,
-                                                   SubtitleFormat byExtension)
+std::optional<SubtitleFormat> detectSubtitleFormat(
+    const SubtitleLines &lines, SubtitleFormat byExtension)
 {
     std::optional<SubtitleFormat> firstShown;
     int looked = 0;

@@ -15,5 +15,5 @@
 // names wins whenever they fit it, else the first that fits; the extension also decides alone
 // when the file holds no text at all. A file with text that shows none of these (an HTML page,
 // binary data) is not a subtitle file: std::nullopt.
-std::optional<SubtitleFormat> detectSubtitleFormat(const SubtitleLines &lines,
-                                                   SubtitleFormat byExtension);
+std::optional<SubtitleFormat> detectSubtitleFormat(
+    const SubtitleLines &lines, SubtitleFormat byExtension);

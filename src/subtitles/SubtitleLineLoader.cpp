@@ -90,13 +90,13 @@ public:
         if (m_forcedUtf8)
             return QByteArrayLiteral("UTF-8");
         return m_decoder && (m_forcedLegacy || m_sawLegacy) ? m_decoder->encoding()
-                                                             : QByteArrayLiteral("UTF-8");
+                                                            : QByteArrayLiteral("UTF-8");
     }
 
     static bool isUtf8Name(const QByteArray &name)
     {
         return name.compare("UTF-8", Qt::CaseInsensitive) == 0
-               || name.compare("UTF8", Qt::CaseInsensitive) == 0;
+            || name.compare("UTF8", Qt::CaseInsensitive) == 0;
     }
 
     // Takes the next piece. Returns false once a zero byte has ended the text.
@@ -176,7 +176,7 @@ private:
         } else {
             m_sawLegacy = true;
             m_sample.feed(line);
-            m_legacyLines.append({m_lines.size(), line.toByteArray()});
+            m_legacyLines.append({ m_lines.size(), line.toByteArray() });
             m_lines.append(QString());
             if (m_sample.isFull())
                 settleCodePage();
@@ -211,10 +211,10 @@ private:
     TextDecoding::LegacyCharsetSample m_sample;
     std::optional<CodePageDecoder> m_decoder; // once the legacy code page is known
     QList<std::pair<qsizetype, QByteArray>> m_legacyLines; // kept until then
-    bool m_forcedUtf8 = false;   // every line read as UTF-8, ill-formed ones too
+    bool m_forcedUtf8 = false; // every line read as UTF-8, ill-formed ones too
     bool m_forcedLegacy = false; // every line read in the chosen encoding
-    bool m_sawLegacy = false;    // a line was not UTF-8
-    QByteArray m_partial;        // the unfinished last line of the pieces so far
+    bool m_sawLegacy = false; // a line was not UTF-8
+    QByteArray m_partial; // the unfinished last line of the pieces so far
     bool m_lfBelongsToCr = false; // the last piece ended in CR: an LF first in the next is its pair
 };
 
@@ -231,13 +231,13 @@ struct WideText
 std::optional<WideText> wideText(QByteArrayView head)
 {
     if (head.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
-        return WideText{QStringDecoder::Utf32LE, 4, 4};
+        return WideText { QStringDecoder::Utf32LE, 4, 4 };
     if (head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
-        return WideText{QStringDecoder::Utf32BE, 4, 4};
+        return WideText { QStringDecoder::Utf32BE, 4, 4 };
     if (head.startsWith("\xFF\xFE"))
-        return WideText{QStringDecoder::Utf16LE, 2, 2};
+        return WideText { QStringDecoder::Utf16LE, 2, 2 };
     if (head.startsWith("\xFE\xFF"))
-        return WideText{QStringDecoder::Utf16BE, 2, 2};
+        return WideText { QStringDecoder::Utf16BE, 2, 2 };
 
     // Without a mark: among the first units, at least a quarter have a zero byte on the same
     // side and (almost) none on the other; a first unit of two zero bytes is an empty text.
@@ -254,19 +254,23 @@ std::optional<WideText> wideText(QByteArrayView head)
     // A few zeros make no UTF-16: a zero byte also ends a short UTF-8 text.
     constexpr qsizetype MinimumZeros = 4;
     if (zeroHigh >= MinimumZeros && zeroHigh * 4 >= units && zeroLow * 16 <= zeroHigh)
-        return WideText{QStringDecoder::Utf16LE, 0, 2};
+        return WideText { QStringDecoder::Utf16LE, 0, 2 };
     if (zeroLow >= MinimumZeros && zeroLow * 4 >= units && zeroHigh * 16 <= zeroLow)
-        return WideText{QStringDecoder::Utf16BE, 0, 2};
+        return WideText { QStringDecoder::Utf16BE, 0, 2 };
     return std::nullopt;
 }
 
 QByteArray wideName(const WideText &form)
 {
     switch (form.encoding) {
-    case QStringDecoder::Utf16BE: return QByteArrayLiteral("UTF-16BE");
-    case QStringDecoder::Utf32LE: return QByteArrayLiteral("UTF-32LE");
-    case QStringDecoder::Utf32BE: return QByteArrayLiteral("UTF-32BE");
-    default: return QByteArrayLiteral("UTF-16LE");
+    case QStringDecoder::Utf16BE:
+        return QByteArrayLiteral("UTF-16BE");
+    case QStringDecoder::Utf32LE:
+        return QByteArrayLiteral("UTF-32LE");
+    case QStringDecoder::Utf32BE:
+        return QByteArrayLiteral("UTF-32BE");
+    default:
+        return QByteArrayLiteral("UTF-16LE");
     }
 }
 
@@ -283,9 +287,9 @@ std::optional<WideText> chosenWideText(const QByteArray &name, QByteArrayView he
     const bool markFits = seen && seen->markBytes > 0 && (seen->unitBytes == 4) == utf32;
     if (upper.endsWith("LE") || upper.endsWith("BE")) {
         const bool big = upper.endsWith("BE");
-        WideText form{utf32 ? (big ? QStringDecoder::Utf32BE : QStringDecoder::Utf32LE)
-                            : (big ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE),
-                      0, utf32 ? 4 : 2};
+        WideText form { utf32 ? (big ? QStringDecoder::Utf32BE : QStringDecoder::Utf32LE)
+                              : (big ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE),
+            0, utf32 ? 4 : 2 };
         // A mark of the same form is dropped; any other bytes are text.
         if (markFits && seen->encoding == form.encoding)
             form.markBytes = seen->markBytes;
@@ -293,7 +297,7 @@ std::optional<WideText> chosenWideText(const QByteArray &name, QByteArrayView he
     }
     if (markFits || (seen && !utf32 && seen->unitBytes == 2))
         return seen;
-    return WideText{utf32 ? QStringDecoder::Utf32LE : QStringDecoder::Utf16LE, 0, utf32 ? 4 : 2};
+    return WideText { utf32 ? QStringDecoder::Utf32LE : QStringDecoder::Utf16LE, 0, utf32 ? 4 : 2 };
 }
 
 SubtitleLines decodeWide(QByteArrayView bytes, const WideText &form)
@@ -303,14 +307,14 @@ SubtitleLines decodeWide(QByteArrayView bytes, const WideText &form)
     units.truncate(units.size() - units.size() % form.unitBytes);
     for (qsizetype i = 0; i < units.size(); i += form.unitBytes) {
         if (std::all_of(units.begin() + i, units.begin() + i + form.unitBytes,
-                        [](char b) { return b == 0; })) {
+                [](char b) { return b == 0; })) {
             units.truncate(i);
             break;
         }
     }
     // The mark is already gone; a second one is text and stays.
-    QStringDecoder decoder(form.encoding,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(
+        form.encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(units);
 
     SubtitleLines lines;
@@ -398,8 +402,8 @@ std::optional<WideText> wideForm(QByteArrayView head, const SubtitleDecoding &de
 
 } // namespace
 
-SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, const SubtitleDecoding &decoding,
-                                  QByteArray *encodingUsed)
+SubtitleLines decodeSubtitleBytes(
+    QByteArrayView bytes, const SubtitleDecoding &decoding, QByteArray *encodingUsed)
 {
     if (const std::optional<WideText> form = wideForm(bytes, decoding)) {
         if (encodingUsed)
@@ -431,7 +435,7 @@ QString subtitleReadErrorText(SubtitleReadError error)
 }
 
 bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCodePage,
-                       QString *errorText, SubtitleReadError *error)
+    QString *errorText, SubtitleReadError *error)
 {
     SubtitleDecoding decoding;
     decoding.fallbackCodePage = fallbackCodePage;
@@ -439,7 +443,7 @@ bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCo
 }
 
 bool loadSubtitleLines(const QString &path, SubtitleLines &lines, const SubtitleDecoding &decoding,
-                       QByteArray *encodingUsed, QString *errorText, SubtitleReadError *error)
+    QByteArray *encodingUsed, QString *errorText, SubtitleReadError *error)
 {
     QFile file;
     file.setFileName(path);

@@ -37,15 +37,15 @@ struct SubtitleDecoding
 // text was read in: "UTF-8" for a text of UTF-8 lines only (plain ASCII too), "UTF-16LE",
 // "UTF-16BE", "UTF-32LE" or "UTF-32BE" for wide text, else the legacy code page of its other
 // lines (as uchardet named it, or the fallback's), or the chosen encoding.
-SubtitleLines decodeSubtitleBytes(QByteArrayView bytes, const SubtitleDecoding &decoding,
-                                  QByteArray *encodingUsed = nullptr);
+SubtitleLines decodeSubtitleBytes(
+    QByteArrayView bytes, const SubtitleDecoding &decoding, QByteArray *encodingUsed = nullptr);
 
 // Why a subtitle file was not read.
 enum class SubtitleReadError {
     None,
-    CannotRead,     // the system's reason says why
+    CannotRead, // the system's reason says why
     NotRegularFile, // a folder, a FIFO, a device: it could block or never end
-    TooLarge,       // over MaxSubtitleFileBytes: no subtitle file is that big
+    TooLarge, // over MaxSubtitleFileBytes: no subtitle file is that big
 };
 
 // A film's subtitles take well under 1 MiB; a file of a million entries, 60 to 100 MiB.
@@ -60,8 +60,7 @@ QString subtitleReadErrorText(SubtitleReadError error);
 // file over MaxSubtitleFileBytes. When the file is refused or cannot be read, returns false,
 // leaves lines untouched and, if given, puts the reason in errorText and its kind in error.
 bool loadSubtitleLines(const QString &path, SubtitleLines &lines, int fallbackCodePage = 1252,
-                       QString *errorText = nullptr, SubtitleReadError *error = nullptr);
+    QString *errorText = nullptr, SubtitleReadError *error = nullptr);
 // The same under a decoding choice; encodingUsed as for decodeSubtitleBytes.
 bool loadSubtitleLines(const QString &path, SubtitleLines &lines, const SubtitleDecoding &decoding,
-                       QByteArray *encodingUsed, QString *errorText = nullptr,
-                       SubtitleReadError *error = nullptr);
+    QByteArray *encodingUsed, QString *errorText = nullptr, SubtitleReadError *error = nullptr);

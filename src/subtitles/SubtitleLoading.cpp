@@ -10,9 +10,8 @@
 #include "subtitles/WebVttReader.h"
 
 SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExtension,
-                                     SubtitleLines &lines, SubtitleTrack &track,
-                                     const SubtitleLoadOptions &options, QString *errorText,
-                                     SubtitleReadError *error)
+    SubtitleLines &lines, SubtitleTrack &track, const SubtitleLoadOptions &options,
+    QString *errorText, SubtitleReadError *error)
 {
     SubtitleDecoding decoding;
     decoding.fallbackCodePage = options.fallbackCodePage;
@@ -46,17 +45,16 @@ SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExten
         readMpl2(lines, track);
         break;
     }
-    track.setSource(SubtitleSource{path, encoding, options.forcedEncoding, options.fallbackCodePage,
-                                   options.filmPath});
+    track.setSource(SubtitleSource {
+        path, encoding, options.forcedEncoding, options.fallbackCodePage, options.filmPath });
     return SubtitleLoadResult::Loaded;
 }
 
 bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines &lines,
-                      SubtitleTrack &track, int fallbackCodePage, QString *errorText,
-                      SubtitleReadError *error)
+    SubtitleTrack &track, int fallbackCodePage, QString *errorText, SubtitleReadError *error)
 {
     SubtitleLoadOptions options;
     options.fallbackCodePage = fallbackCodePage;
     return loadSubtitleTrack(path, format, lines, track, options, errorText, error)
-           != SubtitleLoadResult::Unreadable;
+        != SubtitleLoadResult::Unreadable;
 }

@@ -33,8 +33,8 @@ struct SubtitleLoadOptions
 };
 
 enum class SubtitleLoadResult {
-    Loaded,       // the rows are in the track
-    Unreadable,   // the file cannot be read: lines and track are left as they were
+    Loaded, // the rows are in the track
+    Unreadable, // the file cannot be read: lines and track are left as they were
     NotSubtitles, // the lines are loaded, but no reader fits them: the track is left as it was
 };
 
@@ -42,14 +42,12 @@ enum class SubtitleLoadResult {
 // the untranslated NotSubtitleFileText); error, if given, the kind of a refusal or read failure
 // (see loadSubtitleLines).
 SubtitleLoadResult loadSubtitleTrack(const QString &path, SubtitleFormat byExtension,
-                                     SubtitleLines &lines, SubtitleTrack &track,
-                                     const SubtitleLoadOptions &options,
-                                     QString *errorText = nullptr,
-                                     SubtitleReadError *error = nullptr);
+    SubtitleLines &lines, SubtitleTrack &track, const SubtitleLoadOptions &options,
+    QString *errorText = nullptr, SubtitleReadError *error = nullptr);
 
 // The same without the film's frame rate: returns false only when the file cannot be read (a
 // file that is no subtitle file gives no rows), and errorText and error, if given, receive the
 // reason and its kind.
 bool loadSubtitleFile(const QString &path, SubtitleFormat format, SubtitleLines &lines,
-                      SubtitleTrack &track, int fallbackCodePage = 1252,
-                      QString *errorText = nullptr, SubtitleReadError *error = nullptr);
+    SubtitleTrack &track, int fallbackCodePage = 1252, QString *errorText = nullptr,
+    SubtitleReadError *error = nullptr);

@@ -40,8 +40,8 @@ void SubtitleRowBatch::appendCell(QStringView text, const QString &source, Subti
     putCell(m_cells[m_cellCount++], text, source, kind);
 }
 
-void SubtitleRowBatch::setCell(int column, QStringView text, const QString &source,
-                               SubtitleCellKind kind)
+void SubtitleRowBatch::setCell(
+    int column, QStringView text, const QString &source, SubtitleCellKind kind)
 {
     Q_ASSERT(m_rowOpen && column >= 0 && column < m_cellCount);
     putCell(m_cells[column], text, source, kind);
@@ -50,18 +50,18 @@ void SubtitleRowBatch::setCell(int column, QStringView text, const QString &sour
 void SubtitleRowBatch::setRowNumberCell(int column)
 {
     Q_ASSERT(m_rowOpen && column >= 0 && column < m_cellCount);
-    m_cells[column] = PendingCell{NoBuffer, 0, 0, SubtitleCellKind::RowNumber};
+    m_cells[column] = PendingCell { NoBuffer, 0, 0, SubtitleCellKind::RowNumber };
 }
 
 void SubtitleRowBatch::setTimeCell(int column, qint64 milliseconds)
 {
     Q_ASSERT(m_rowOpen && column >= 0 && column < m_cellCount);
     const qint64 time = std::clamp<qint64>(milliseconds, 0, MaxSubtitleTimeMilliseconds);
-    m_cells[column] = PendingCell{NoBuffer, time, 0, SubtitleCellKind::Milliseconds};
+    m_cells[column] = PendingCell { NoBuffer, time, 0, SubtitleCellKind::Milliseconds };
 }
 
-void SubtitleRowBatch::putCell(PendingCell &cell, QStringView text, const QString &source,
-                               SubtitleCellKind kind)
+void SubtitleRowBatch::putCell(
+    PendingCell &cell, QStringView text, const QString &source, SubtitleCellKind kind)
 {
     cell.kind = kind;
     cell.length = text.size();
@@ -98,7 +98,7 @@ qsizetype SubtitleRowBatch::bufferOf(const QString &source)
     const qsizetype capacity = SharedText::storageCapacity(source);
     if (capacity < MinSharedBufferChars || capacity > MaxSharedBufferChars)
         return NoBuffer;
-    m_buffers.append(SubtitleTextBuffer{source, SharedText::storageStart(source)});
+    m_buffers.append(SubtitleTextBuffer { source, SharedText::storageStart(source) });
     m_lastStorage = storage;
     m_lastBuffer = m_buffers.size() - 1;
     return m_lastBuffer;
@@ -117,7 +117,7 @@ void SubtitleRowBatch::finishRow()
         return;
     m_rowOpen = false;
 
-    PackedSubtitleRow row{};
+    PackedSubtitleRow row {};
     row.cellCount = quint8(m_cellCount);
     qsizetype buffer = NoBuffer;
     bool oneBuffer = true;
@@ -160,7 +160,7 @@ void SubtitleRowBatch::finishRow()
     for (int i = 0; i < m_cellCount; ++i) {
         const PendingCell &cell = m_cells[i];
         if (cell.buffer != NoBuffer || cell.kind == SubtitleCellKind::Milliseconds)
-            row.cells[i] = {quint32(cell.begin), quint32(cell.length)};
+            row.cells[i] = { quint32(cell.begin), quint32(cell.length) };
     }
     m_rows.push_back(row);
     m_scratch.clear();

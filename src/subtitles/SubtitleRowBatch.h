@@ -20,10 +20,10 @@ struct SubtitleTextBuffer
 
 // How a stored cell becomes its text when it is read.
 enum class SubtitleCellKind : quint8 {
-    Text,            // the characters as they stand
+    Text, // the characters as they stand
     CentisecondTime, // an SSA/ASS or SubViewer time, rewritten into SubtitleTime form
-    RowNumber,       // the row's 1-based position in the track, as decimal text
-    Milliseconds,    // a time that the cell holds as a number, written as hh:mm:ss,mmm
+    RowNumber, // the row's 1-based position in the track, as decimal text
+    Milliseconds, // a time that the cell holds as a number, written as hh:mm:ss,mmm
 };
 
 // One row as the track stores it: where each cell lies in one text buffer, and how it is read.
@@ -39,9 +39,9 @@ struct PackedSubtitleRow
     };
 
     std::array<Cell, MaxCells> cells;
-    quint32 buffer;    // index of the text buffer
-    quint16 kinds;     // SubtitleCellKind of each cell, two bits a cell
-    quint8 cellCount;  // a SubRip row can have fewer than six
+    quint32 buffer; // index of the text buffer
+    quint16 kinds; // SubtitleCellKind of each cell, two bits a cell
+    quint8 cellCount; // a SubRip row can have fewer than six
 
     SubtitleCellKind kind(int column) const
     {
@@ -69,12 +69,12 @@ public:
     // Starts a row with cellCount empty cells; the row before it is complete.
     void addRow(int cellCount = 0);
     // Appends a cell to the last row; text is a piece of source, or empty.
-    void appendCell(QStringView text, const QString &source,
-                    SubtitleCellKind kind = SubtitleCellKind::Text);
+    void appendCell(
+        QStringView text, const QString &source, SubtitleCellKind kind = SubtitleCellKind::Text);
     void appendCell(const QString &text) { appendCell(text, text); }
     // Puts a cell that the last row already has.
     void setCell(int column, QStringView text, const QString &source,
-                 SubtitleCellKind kind = SubtitleCellKind::Text);
+        SubtitleCellKind kind = SubtitleCellKind::Text);
     void setRowNumberCell(int column);
     // A time cell of formats whose times are not written as hh:mm:ss,mmm: the number costs no
     // text, so that the row's other cells can still point into the loaded lines.

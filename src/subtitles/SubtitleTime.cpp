@@ -168,7 +168,7 @@ std::optional<ClockTime> readClockTime(QStringView text, const ClockTimeForm &fo
             ++at;
         }
     }
-    return ClockTime{((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction, at};
+    return ClockTime { ((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction, at };
 }
 
 qsizetype skipSpaces(QStringView text, qsizetype at)

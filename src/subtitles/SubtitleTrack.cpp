@@ -7,8 +7,8 @@
 
 SubtitleTrack::SubtitleTrack(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_captions{QStringLiteral("Sub #"), QStringLiteral("From"),   QStringLiteral("To"),
-                 QStringLiteral("Line 1"), QStringLiteral("Line 2"), QStringLiteral("Line 3")}
+    , m_captions { QStringLiteral("Sub #"), QStringLiteral("From"), QStringLiteral("To"),
+        QStringLiteral("Line 1"), QStringLiteral("Line 2"), QStringLiteral("Line 3") }
 {
 }
 
@@ -65,7 +65,7 @@ std::optional<QStringView> SubtitleTrack::textCell(int rowIndex, int column) con
 
 void SubtitleTrack::appendRow(SubtitleRow row)
 {
-    appendRows(QList<SubtitleRow>{std::move(row)});
+    appendRows(QList<SubtitleRow> { std::move(row) });
 }
 
 void SubtitleTrack::appendRows(QList<SubtitleRow> rows)

@@ -24,8 +24,8 @@ struct SubtitleSource
 
 // One subtitle as text: up to six cells (Number, From, To, Line 1, Line 2, Line 3). A SubRip
 // or WebVTT cue cut off by the end of the file leaves a row with fewer cells (Number, From, To
-// and the lines it has); readers of the other formats always fill all six. Rows given this way are copied
-// into the track; the readers hand theirs over as a SubtitleRowBatch, which copies nothing.
+// and the lines it has); readers of the other formats always fill all six. Rows given this way are
+// copied into the track; the readers hand theirs over as a SubtitleRowBatch, which copies nothing.
 struct SubtitleRow
 {
     QStringList cells;
@@ -81,7 +81,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 signals:

@@ -13,20 +13,34 @@ namespace TextDecoding {
 int codePageForCharset(int charPage)
 {
     switch (charPage) {
-    case 161: return 1253;
-    case 162: return 1254;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 238: return 1250;
-    case 222: return 874;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 163: return 1258;
-    default: return 1252;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 238:
+        return 1250;
+    case 222:
+        return 874;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 163:
+        return 1258;
+    default:
+        return 1252;
     }
 }
 
@@ -47,8 +61,7 @@ namespace {
 // Walks UTF-8 bytes, checking them; with a place to write to, decodes them into UTF-16 on the
 // way. Returns the end of what was written (out itself when nothing is written), or nullptr at
 // the first ill-formed sequence.
-template <bool Write>
-char16_t *walkUtf8(QByteArrayView bytes, char16_t *out)
+template<bool Write> char16_t *walkUtf8(QByteArrayView bytes, char16_t *out)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
@@ -96,7 +109,7 @@ char16_t *walkUtf8(QByteArrayView bytes, char16_t *out)
                 return nullptr;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        static constexpr char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        static constexpr char32_t minimum[] = { 0, 0x80, 0x800, 0x10000 };
         if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return nullptr;
         if constexpr (Write) {

@@ -98,14 +98,14 @@ qsizetype removeBraceBlocks(QStringView text, QChar *out)
 DisplayLines splitDisplayLines(const QString &text, QStringView breakMark)
 {
     if (indexOfMark(text, breakMark) < 0)
-        return DisplayLines{text, QString(), QString()};
+        return DisplayLines { text, QString(), QString() };
     return splitDisplayLines(QStringView(text), breakMark);
 }
 
 DisplayLines splitDisplayLines(QStringView text, QStringView breakMark)
 {
     const DisplayLineViews views = splitDisplayLineViews(text, breakMark);
-    return DisplayLines{views.line1.toString(), views.line2.toString(), views.line3.toString()};
+    return DisplayLines { views.line1.toString(), views.line2.toString(), views.line3.toString() };
 }
 
 DisplayLineViews splitDisplayLineViews(QStringView text, QStringView breakMark)

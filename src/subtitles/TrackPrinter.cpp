@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QIODevice>
 
-int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors,
-                       int fallbackCodePage, double framesPerSecond)
+int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors, int fallbackCodePage,
+    double framesPerSecond)
 {
     const std::optional<SidecarFile> subtitles = subtitlesNamedBy(file);
     if (!subtitles)

@@ -15,4 +15,4 @@ class QIODevice;
 // Returns the process exit code: 0, or 2 when the subtitle file cannot be read or is no
 // subtitle file the player can read (a one-line message then goes to errors).
 int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors,
-                       int fallbackCodePage = 1252, double framesPerSecond = 0);
+    int fallbackCodePage = 1252, double framesPerSecond = 0);

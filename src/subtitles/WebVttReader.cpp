@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr ClockTimeForm VttTime{true, u".,"};
+constexpr ClockTimeForm VttTime { true, u".," };
 
 bool readVttTimeLine(const QString &line, CueTimes &times)
 {

@@ -479,10 +479,9 @@ QString SubtitleMarkup::toPlainText(QStringView line)
     // Most lines hold no markup at all: without a character that starts a tag, a block, an
     // escape or an entity, every character is shown as it is. The list window's search reads
     // every line of a track, so this spares the tokens for them.
-    if (line.size() <= MaxLineCharacters
-        && std::none_of(line.begin(), line.end(), [](QChar c) {
-               return c == u'<' || c == u'{' || c == u'\\' || c == u'&';
-           }))
+    if (line.size() <= MaxLineCharacters && std::none_of(line.begin(), line.end(), [](QChar c) {
+            return c == u'<' || c == u'{' || c == u'\\' || c == u'&';
+        }))
         return line.toString();
     QString out;
     walk(line, [&](char32_t code, const StyleState &) { appendCode(out, code); });

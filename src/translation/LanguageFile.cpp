@@ -97,8 +97,8 @@ bool decodeUnicodeText(QByteArrayView bytes, QStringList &lines)
     for (qsizetype i = 2; i < bytes.size(); i += 2) {
         const auto first = static_cast<unsigned char>(bytes[i]);
         const auto second = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-        const char16_t unit = littleEndian ? char16_t(first | (second << 8))
-                                           : char16_t((first << 8) | second);
+        const char16_t unit
+            = littleEndian ? char16_t(first | (second << 8)) : char16_t((first << 8) | second);
         if (unit == 0)
             break;
         text.append(QChar(unit));

@@ -33,6 +33,7 @@ QStringList splitLines(QStringView text);
 
 // Reads and decodes a file. No value when it cannot be opened or read (a folder, no access, a
 // read error); errorText then says why.
-std::optional<QStringList> read(const QString &fileName, int charPage, QString *errorText = nullptr);
+std::optional<QStringList> read(
+    const QString &fileName, int charPage, QString *errorText = nullptr);
 
 } // namespace LanguageFile

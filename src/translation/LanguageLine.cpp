@@ -112,7 +112,7 @@ std::optional<MessageEntry> messageEntry(QStringView line)
     const std::optional<int> number = readDecimal(line.sliced(bracket + 1).left(3));
     if (!number)
         return std::nullopt;
-    return MessageEntry{*number, unquoted(line.sliced(equals + 1).toString())};
+    return MessageEntry { *number, unquoted(line.sliced(equals + 1).toString()) };
 }
 
 bool isCharsetLine(QStringView line)
@@ -145,7 +145,7 @@ TTokens tokens(QStringView line)
         } else if (c == u'=') {
             current.kind = TToken::Property;
             result.append(current);
-            current = TToken{QString(), TToken::Value};
+            current = TToken { QString(), TToken::Value };
             inValue = true;
         } else {
             current.text.append(c);

@@ -10,9 +10,10 @@
 // report, the about window, error messages), each with the translation slot that language files
 // fill through their msg[nnn] entries. Entries 1 to 24 are the original texts; later texts take
 // further numbers (see the table in MessageTable.cpp), so a number never changes its meaning and
-// old language files keep working. A number without a text is no entry. A slot, once filled, keeps its text until
-// a later language file gives the entry again, so a language that lacks an entry shows the one
-// of the language before. One table serves the whole program (see Translate.h); GUI thread only.
+// old language files keep working. A number without a text is no entry. A slot, once filled, keeps
+// its text until a later language file gives the entry again, so a language that lacks an entry
+// shows the one of the language before. One table serves the whole program (see Translate.h); GUI
+// thread only.
 class MessageTable
 {
 public:

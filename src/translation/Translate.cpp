@@ -50,8 +50,8 @@ void setProgramFolder(const QString &folder)
 {
     folders().program = withTrailingSlash(folder);
     folders().language = folders().program.isEmpty()
-                             ? QString()
-                             : folders().program + QStringLiteral("TevoroPlayer.lng/");
+        ? QString()
+        : folders().program + QStringLiteral("TevoroPlayer.lng/");
 }
 
 void setLanguageFolder(const QString &folder)

@@ -22,7 +22,7 @@ void setLanguageFolder(const QString &folder);
 // The message table that language files fill and Translate reads.
 MessageTable &programMessageTable();
 
-// The current language's translation of one of the fixed texts (MessageTable). Any other text, or one whose
-// translation is empty, is returned unchanged and appended with CR LF to LanguageFolder +
+// The current language's translation of one of the fixed texts (MessageTable). Any other text, or
+// one whose translation is empty, is returned unchanged and appended with CR LF to LanguageFolder +
 // "Missing.log", at every such call; a log that cannot be written is passed over in silence.
 QString Translate(const QString &text);

@@ -16,8 +16,8 @@ Q_LOGGING_CATEGORY(lcTranslation, "tevoro.translation")
 constexpr QStringView MainFormName = u"MainForm";
 
 // The secondary windows in the order SetLanguage translates them.
-constexpr QStringView SecondaryWindows[] = {u"SetupForm", u"SubsForm", u"AboutForm",
-                                            u"DialogForm"};
+constexpr QStringView SecondaryWindows[]
+    = { u"SetupForm", u"SubsForm", u"AboutForm", u"DialogForm" };
 
 bool nameMatches(const QObject *object, QStringView name)
 {
@@ -137,8 +137,9 @@ std::optional<QStringList> Translator::readLanguageFile() const
     QString error;
     std::optional<QStringList> lines = LanguageFile::read(fileName, m_settings.CharPage, &error);
     if (!lines)
-        qCWarning(lcTranslation, "Cannot read the language file %s (%s); the texts stay as they are.",
-                  qUtf8Printable(fileName), qUtf8Printable(error));
+        qCWarning(lcTranslation,
+            "Cannot read the language file %s (%s); the texts stay as they are.",
+            qUtf8Printable(fileName), qUtf8Printable(error));
     return lines;
 }
 
@@ -157,8 +158,8 @@ bool Translator::writeStringProperty(QObject *object, QStringView name, const QS
 
 void Translator::ApplyLanguageCharset(QObject *component)
 {
-    static constexpr const char *withOwnCharset[] = {"QLabel", "QAbstractButton", "HtmlLabel",
-                                                     "QComboBox", "QAbstractItemView"};
+    static constexpr const char *withOwnCharset[]
+        = { "QLabel", "QAbstractButton", "HtmlLabel", "QComboBox", "QAbstractItemView" };
     for (const char *className : withOwnCharset) {
         if (component->inherits(className)) {
             setFontCharset(component, m_settings.CharPage);
@@ -172,8 +173,8 @@ Translator::Outcome Translator::applyToComboBox(QObject *, const QString &, cons
     return Outcome::NotHandled;
 }
 
-Translator::Outcome Translator::applyProperty(QObject *component, const QString &property,
-                                              const QString &value, bool windowItself)
+Translator::Outcome Translator::applyProperty(
+    QObject *component, const QString &property, const QString &value, bool windowItself)
 {
     using LanguageLine::equalsIgnoringAsciiCase;
 
@@ -190,7 +191,7 @@ Translator::Outcome Translator::applyProperty(QObject *component, const QString 
         }
         if (equalsIgnoringAsciiCase(property, u"hint"))
             return writeStringProperty(component, u"toolTip", value) ? Outcome::Applied
-                                                                    : Outcome::Unresolved;
+                                                                     : Outcome::Unresolved;
         return Outcome::Unresolved;
     }
 
@@ -217,7 +218,7 @@ void Translator::applyMainFormLine(const QString &line)
         component = findComponent(component, tokens[i].text);
     if (!component
         || applyProperty(component, tokens[pathLength].text, tokens.last().text, pathLength == 1)
-               == Outcome::Unresolved)
+            == Outcome::Unresolved)
         noteUnresolved(line);
 }
 
@@ -261,7 +262,7 @@ void Translator::TranslateForm(QObject *window)
         QObject *component = parts ? findComponent(window, parts->component) : nullptr;
         if (!component
             || applyProperty(component, parts->property, parts->value, false)
-                   == Outcome::Unresolved)
+                == Outcome::Unresolved)
             noteUnresolved(line);
     }
 }

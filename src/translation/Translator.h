@@ -97,8 +97,8 @@ protected:
     // Whether the object is a window of its own, whose components do not belong to its parent.
     virtual bool isSeparateWindow(const QObject *object) const;
     // Applies a line to a combo box; NotHandled when the component is none.
-    virtual Outcome applyToComboBox(QObject *component, const QString &property,
-                                    const QString &value);
+    virtual Outcome applyToComboBox(
+        QObject *component, const QString &property, const QString &value);
 
     // Writes a string property whose name matches case-insensitively; false when there is none.
     static bool writeStringProperty(QObject *object, QStringView name, const QString &value);
@@ -107,8 +107,8 @@ private:
     std::optional<QStringList> readLanguageFile() const;
     QObject *findComponent(QObject *owner, QStringView name) const;
     void applyMainFormLine(const QString &line);
-    Outcome applyProperty(QObject *component, const QString &property, const QString &value,
-                          bool windowItself);
+    Outcome applyProperty(
+        QObject *component, const QString &property, const QString &value, bool windowItself);
     void noteUnresolved(const QString &line);
 
     Settings &m_settings;

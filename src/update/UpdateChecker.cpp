@@ -86,8 +86,8 @@ void UpdateChecker::ReportUpdateResult()
 
     // Taken before the dialog opens, so nothing inside its event loop can report it twice.
     const QStringList lines = std::exchange(m_updateResult, QStringList());
-    const UpdateReport report = MakeUpdateReport(
-        lines, m_silentCheck, QLatin1String(MakerServer), ProgramVersion(0));
+    const UpdateReport report
+        = MakeUpdateReport(lines, m_silentCheck, QLatin1String(MakerServer), ProgramVersion(0));
     if (report.showDialog) {
         // The program may end while the dialog is open.
         const QPointer<UpdateChecker> alive(this);

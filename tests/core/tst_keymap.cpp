@@ -21,47 +21,47 @@ private slots:
             int key;
             Action action;
         } keys[] = {
-            {"Return", Qt::Key_Return, Action::Play},
-            {"keypad Enter", Qt::Key_Enter, Action::Play},
-            {"Esc", Qt::Key_Escape, Action::FullScreenToggle},
-            {"Space", Qt::Key_Space, Action::ClickPicture},
-            {"Left", Qt::Key_Left, Action::PreviousSubtitle},
-            {"Up", Qt::Key_Up, Action::VolumeUp},
-            {"Right", Qt::Key_Right, Action::NextSubtitle},
-            {"Down", Qt::Key_Down, Action::VolumeDown},
-            {"F1", Qt::Key_F1, Action::About},
-            {"P", Qt::Key_P, Action::PauseAtEndToggle},
-            {"R", Qt::Key_R, Action::ReplaySubtitle},
-            {"L", Qt::Key_L, Action::LoopToggle},
-            {"B", Qt::Key_B, Action::RepeatSelection},
-            {"Z", Qt::Key_Z, Action::DelayEarlier},
-            {"X", Qt::Key_X, Action::DelayLater},
-            {"M", Qt::Key_M, Action::MarkSyncPoint},
-            {"Backspace", Qt::Key_Backspace, Action::ResetTiming},
-            {"Home", Qt::Key_Home, Action::StartFromBeginning},
-            {"End", Qt::Key_End, Action::None},
-            {"Delete", Qt::Key_Delete, Action::None},
-            {"T", Qt::Key_T, Action::SecondLanguage},
-            {"F2", Qt::Key_F2, Action::None},
-            {"A", Qt::Key_A, Action::None},
-            {"Tab", Qt::Key_Tab, Action::None},
-            {"PageUp", Qt::Key_PageUp, Action::None},
-            {"Shift alone", Qt::Key_Shift, Action::None},
+            { "Return", Qt::Key_Return, Action::Play },
+            { "keypad Enter", Qt::Key_Enter, Action::Play },
+            { "Esc", Qt::Key_Escape, Action::FullScreenToggle },
+            { "Space", Qt::Key_Space, Action::ClickPicture },
+            { "Left", Qt::Key_Left, Action::PreviousSubtitle },
+            { "Up", Qt::Key_Up, Action::VolumeUp },
+            { "Right", Qt::Key_Right, Action::NextSubtitle },
+            { "Down", Qt::Key_Down, Action::VolumeDown },
+            { "F1", Qt::Key_F1, Action::About },
+            { "P", Qt::Key_P, Action::PauseAtEndToggle },
+            { "R", Qt::Key_R, Action::ReplaySubtitle },
+            { "L", Qt::Key_L, Action::LoopToggle },
+            { "B", Qt::Key_B, Action::RepeatSelection },
+            { "Z", Qt::Key_Z, Action::DelayEarlier },
+            { "X", Qt::Key_X, Action::DelayLater },
+            { "M", Qt::Key_M, Action::MarkSyncPoint },
+            { "Backspace", Qt::Key_Backspace, Action::ResetTiming },
+            { "Home", Qt::Key_Home, Action::StartFromBeginning },
+            { "End", Qt::Key_End, Action::None },
+            { "Delete", Qt::Key_Delete, Action::None },
+            { "T", Qt::Key_T, Action::SecondLanguage },
+            { "F2", Qt::Key_F2, Action::None },
+            { "A", Qt::Key_A, Action::None },
+            { "Tab", Qt::Key_Tab, Action::None },
+            { "PageUp", Qt::Key_PageUp, Action::None },
+            { "Shift alone", Qt::Key_Shift, Action::None },
             // The Windows key codes of the same keys are not Qt key codes.
-            {"code 13", 13, Action::None},
-            {"code 27", 27, Action::None},
+            { "code 13", 13, Action::None },
+            { "code 27", 27, Action::None },
         };
         const struct
         {
             const char *name;
             Qt::KeyboardModifiers modifiers;
         } modifierSets[] = {
-            {"", Qt::NoModifier},
-            {"Shift+", Qt::ShiftModifier},
-            {"Ctrl+", Qt::ControlModifier},
-            {"Alt+", Qt::AltModifier},
-            {"Ctrl+Alt+Shift+", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier},
-            {"keypad ", Qt::KeypadModifier},
+            { "", Qt::NoModifier },
+            { "Shift+", Qt::ShiftModifier },
+            { "Ctrl+", Qt::ControlModifier },
+            { "Alt+", Qt::AltModifier },
+            { "Ctrl+Alt+Shift+", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier },
+            { "keypad ", Qt::KeypadModifier },
         };
         for (const auto &m : modifierSets) {
             for (const auto &k : keys) {
@@ -100,7 +100,8 @@ private slots:
         QFETCH(int, volume);
         QFETCH(int, limit);
         QFETCH(int, expected);
-        QCOMPARE(up ? KeyMap::volumeUp(volume, limit) : KeyMap::volumeDown(volume, limit), expected);
+        QCOMPARE(
+            up ? KeyMap::volumeUp(volume, limit) : KeyMap::volumeDown(volume, limit), expected);
     }
 };
 

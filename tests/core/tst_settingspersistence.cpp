@@ -231,8 +231,8 @@ private slots:
                 { "CheckAtStartup", "yes" }, { "SubsWindowHeight", "50" },
                 { "SubsFont", "Comic Sans MS" }, { "FontColor", "16777215" }, { "BackColor", "0" },
                 { "Volume", "33" }, { "LastDir", "/opt/tevoro/" }, { "VolumeBar", "-1" },
-                { "PauseAtSubtitleEnd", "no" },
-                { "SecondLanguageShown", "yes" }, { "SecondLanguageColor", "9234175" } }));
+                { "PauseAtSubtitleEnd", "no" }, { "SecondLanguageShown", "yes" },
+                { "SecondLanguageColor", "9234175" } }));
     }
 
     void load_data()
@@ -271,8 +271,8 @@ private slots:
                    { "SubsFont", "DejaVu Sans" }, { "FontColor", "65535" },
                    { "BackColor", "8388608" }, { "Volume", "70" },
                    { "LastDir", "/home/ann/Films/" }, { "VolumeBar", "70" },
-                   { "PauseAtSubtitleEnd", "yes" },
-                   { "SecondLanguageShown", "no" }, { "SecondLanguageColor", "255" } };
+                   { "PauseAtSubtitleEnd", "yes" }, { "SecondLanguageShown", "no" },
+                   { "SecondLanguageColor", "255" } };
         QTest::newRow("only Language") << true << language << screen << languageOnly;
         QTest::newRow("numbers of another type keep their defaults")
             << true
@@ -349,7 +349,8 @@ private slots:
                    { QStringLiteral("BackColor"), quint32(0x80000005) } })
             << screen << changed({ { "FontColor", "65535" }, { "BackColor", "5" } });
         QTest::newRow("the second language's colour keeps 24 bits")
-            << true << withLanguage({ { QStringLiteral("SecondLanguageColor"), quint32(0x7F00FF00) } })
+            << true
+            << withLanguage({ { QStringLiteral("SecondLanguageColor"), quint32(0x7F00FF00) } })
             << screen << changed({ { "SecondLanguageColor", "65280" } });
         QTest::newRow("window of a billion pixels")
             << true
@@ -464,14 +465,13 @@ private slots:
         persistence.SaveSettings();
 
         QVERIFY(sameMaps(describe(memory.values()),
-            merged(
-                TextMap { { "Language", "t:Deutsch" }, { "CharPage", "n:0" },
-                    { "SubsWindowHeight", "n:120" }, // the pane, not the field
-                    { "Loop Mode", "n:1" }, { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
-                    { "SubsFont", "t:" }, { "FontColor", "n:255" }, { "BackColor", "n:16711680" },
-                    { "Volume", "n:0" }, { "LastDir", "t:/media/films/" },
-                    { "PauseAtSubtitleEnd", "n:1" },
-                    { "Second Language", "n:0" }, { "SecondLanguageColor", "n:16760832" } },
+            merged(TextMap { { "Language", "t:Deutsch" }, { "CharPage", "n:0" },
+                       { "SubsWindowHeight", "n:120" }, // the pane, not the field
+                       { "Loop Mode", "n:1" }, { "Show Hints", "n:0" }, { "cbCheckUpd", "n:0" },
+                       { "SubsFont", "t:" }, { "FontColor", "n:255" },
+                       { "BackColor", "n:16711680" }, { "Volume", "n:0" },
+                       { "LastDir", "t:/media/films/" }, { "PauseAtSubtitleEnd", "n:1" },
+                       { "Second Language", "n:0" }, { "SecondLanguageColor", "n:16760832" } },
                 placement)));
         QCOMPARE(memory.writeLog(), written);
         QVERIFY(!memory.isOpen());

@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include <grp.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -73,12 +73,18 @@ constexpr rlim_t fullDiskBytes = 64;
 const char *kindName(SettingsProblem::Kind kind)
 {
     switch (kind) {
-    case SettingsProblem::Kind::None: return "None";
-    case SettingsProblem::Kind::KeptAside: return "KeptAside";
-    case SettingsProblem::Kind::TooLarge: return "TooLarge";
-    case SettingsProblem::Kind::Unreadable: return "Unreadable";
-    case SettingsProblem::Kind::ReadOnly: return "ReadOnly";
-    case SettingsProblem::Kind::NotSaved: return "NotSaved";
+    case SettingsProblem::Kind::None:
+        return "None";
+    case SettingsProblem::Kind::KeptAside:
+        return "KeptAside";
+    case SettingsProblem::Kind::TooLarge:
+        return "TooLarge";
+    case SettingsProblem::Kind::Unreadable:
+        return "Unreadable";
+    case SettingsProblem::Kind::ReadOnly:
+        return "ReadOnly";
+    case SettingsProblem::Kind::NotSaved:
+        return "NotSaved";
     }
     return "?";
 }
@@ -429,17 +435,26 @@ private slots:
         const QByteArray good = "{\"Language\": \"Deutsch\", \"Volume\": 70}";
         const QByteArray large = "{\"Language\": \"Deutsch\", \"Pad\": \""
             + QByteArray(int(JsonSettingsStore::MaxFileBytes), 'x') + "\"}";
-        QTest::newRow("good file") << "file" << good << "None" << "" << "";
+        QTest::newRow("good file") << "file" << good << "None"
+                                   << ""
+                                   << "";
         QTest::newRow("corrupt file") << "file" << QByteArray("{oops") << "KeptAside"
-                                      << ".corrupt" << "";
-        QTest::newRow("file over 1 MiB") << "file" << large << "TooLarge" << ".corrupt" << "";
-        QTest::newRow("a folder") << "folder" << QByteArray() << "Unreadable" << ""
+                                      << ".corrupt"
+                                      << "";
+        QTest::newRow("file over 1 MiB") << "file" << large << "TooLarge"
+                                         << ".corrupt"
+                                         << "";
+        QTest::newRow("a folder") << "folder" << QByteArray() << "Unreadable"
+                                  << ""
                                   << "it is a folder";
-        QTest::newRow("folder is a file")
-            << "folder is a file" << QByteArray() << "NotSaved" << "" << "cannot be made";
-        QTest::newRow("read-only file") << "read-only file" << good << "ReadOnly" << ""
+        QTest::newRow("folder is a file") << "folder is a file" << QByteArray() << "NotSaved"
+                                          << ""
+                                          << "cannot be made";
+        QTest::newRow("read-only file") << "read-only file" << good << "ReadOnly"
+                                        << ""
                                         << "Permission denied";
-        QTest::newRow("read-only folder") << "read-only folder" << good << "ReadOnly" << ""
+        QTest::newRow("read-only folder") << "read-only folder" << good << "ReadOnly"
+                                          << ""
                                           << "Permission denied";
     }
     void problemsAreReported()

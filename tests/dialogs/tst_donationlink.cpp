@@ -27,8 +27,8 @@ QList<QueryItem> formDecodedQuery(const QString &address)
         const qsizetype equals = part.indexOf(u'=');
         QString value = equals < 0 ? QString() : part.mid(equals + 1);
         value.replace(u'+', u' ');
-        items.append({part.left(equals < 0 ? part.size() : equals),
-                      QUrl::fromPercentEncoding(value.toUtf8())});
+        items.append({ part.left(equals < 0 ? part.size() : equals),
+            QUrl::fromPercentEncoding(value.toUtf8()) });
     }
     return items;
 }
@@ -46,7 +46,7 @@ QString queryValue(const QList<QueryItem> &items, const QString &key)
 // whose letters, digits, dots and hyphens pass unencoded.
 QString encodedMakerServer()
 {
-    const QUrl maker{QLatin1String(MakerServer)};
+    const QUrl maker { QLatin1String(MakerServer) };
     return QStringLiteral("http%3A%2F%2F") + maker.host();
 }
 
@@ -61,20 +61,31 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("space becomes plus") << "John Smith" << "John+Smith";
-        QTest::newRow("ampersand") << "A&B" << "A%26B";
-        QTest::newRow("plus in an address") << "a+b@x.org" << "a%2Bb@x.org";
+        QTest::newRow("space becomes plus") << "John Smith"
+                                            << "John+Smith";
+        QTest::newRow("ampersand") << "A&B"
+                                   << "A%26B";
+        QTest::newRow("plus in an address") << "a+b@x.org"
+                                            << "a%2Bb@x.org";
         QTest::newRow("accented letter as UTF-8") << QStringLiteral("é") << "%C3%A9";
         QTest::newRow("four-byte character") << QStringLiteral("😀") << "%F0%9F%98%80";
-        QTest::newRow("hash") << "#" << "%23";
-        QTest::newRow("equals") << "=" << "%3D";
-        QTest::newRow("question mark and percent") << "?%" << "%3F%25";
-        QTest::newRow("slash and colon") << "/:" << "%2F%3A";
-        QTest::newRow("unreserved marks") << "~-_." << "~-_.";
-        QTest::newRow("case kept") << "AbZz09" << "AbZz09";
-        QTest::newRow("quotes and brackets") << "\"'()<>" << "%22%27%28%29%3C%3E";
+        QTest::newRow("hash") << "#"
+                              << "%23";
+        QTest::newRow("equals") << "="
+                                << "%3D";
+        QTest::newRow("question mark and percent") << "?%"
+                                                   << "%3F%25";
+        QTest::newRow("slash and colon") << "/:"
+                                         << "%2F%3A";
+        QTest::newRow("unreserved marks") << "~-_."
+                                          << "~-_.";
+        QTest::newRow("case kept") << "AbZz09"
+                                   << "AbZz09";
+        QTest::newRow("quotes and brackets") << "\"'()<>"
+                                             << "%22%27%28%29%3C%3E";
         QTest::newRow("control characters") << QStringLiteral("a\tb\r\n") << "a%09b%0D%0A";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void encodeUrlText()
     {
@@ -88,27 +99,39 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("currency");
-        QTest::newRow("cut before the bracket") << "Italiano (Triestin)" << "IT" << EuroPosition;
-        QTest::newRow("Triestin alone") << "Triestin" << "IT" << EuroPosition;
-        QTest::newRow("English") << "English" << "US" << DollarPosition;
-        QTest::newRow("Japanese") << "Japanese" << "JP" << YenPosition;
-        QTest::newRow("Russian") << "Russian" << "RU" << DollarPosition;
+        QTest::newRow("cut before the bracket") << "Italiano (Triestin)"
+                                                << "IT" << EuroPosition;
+        QTest::newRow("Triestin alone") << "Triestin"
+                                        << "IT" << EuroPosition;
+        QTest::newRow("English") << "English"
+                                 << "US" << DollarPosition;
+        QTest::newRow("Japanese") << "Japanese"
+                                  << "JP" << YenPosition;
+        QTest::newRow("Russian") << "Russian"
+                                 << "RU" << DollarPosition;
         QTest::newRow("Français") << QStringLiteral("Français") << "FR" << EuroPosition;
         QTest::newRow("Español") << QStringLiteral("Español") << "ES" << EuroPosition;
-        QTest::newRow("Galego") << "Galego" << "ES" << EuroPosition;
-        QTest::newRow("Deutsch") << "Deutsch" << "DE" << EuroPosition;
-        QTest::newRow("Nederlands") << "Nederlands" << "NL" << EuroPosition;
-        QTest::newRow("upper case") << "GERMAN" << "DE" << EuroPosition;
-        QTest::newRow("Chinese with a script") << "Simplified Chinese (PRC)" << "CN"
-                                               << DollarPosition;
-        QTest::newRow("Traditional Chinese") << "Traditional Chinese" << "CN" << DollarPosition;
+        QTest::newRow("Galego") << "Galego"
+                                << "ES" << EuroPosition;
+        QTest::newRow("Deutsch") << "Deutsch"
+                                 << "DE" << EuroPosition;
+        QTest::newRow("Nederlands") << "Nederlands"
+                                    << "NL" << EuroPosition;
+        QTest::newRow("upper case") << "GERMAN"
+                                    << "DE" << EuroPosition;
+        QTest::newRow("Chinese with a script") << "Simplified Chinese (PRC)"
+                                               << "CN" << DollarPosition;
+        QTest::newRow("Traditional Chinese") << "Traditional Chinese"
+                                             << "CN" << DollarPosition;
         // Only ASCII letters change case, so a capital Ñ does not match the table's ñ.
-        QTest::newRow("non-ASCII capital kept") << QStringLiteral("ESPAÑOL") << "US"
-                                                << DollarPosition;
-        QTest::newRow("no space before the bracket") << "Italiano(Triestin)" << "US"
-                                                     << DollarPosition;
-        QTest::newRow("trailing space is not cut") << "Italiano " << "US" << DollarPosition;
-        QTest::newRow("empty") << "" << "US" << DollarPosition;
+        QTest::newRow("non-ASCII capital kept")
+            << QStringLiteral("ESPAÑOL") << "US" << DollarPosition;
+        QTest::newRow("no space before the bracket") << "Italiano(Triestin)"
+                                                     << "US" << DollarPosition;
+        QTest::newRow("trailing space is not cut") << "Italiano "
+                                                   << "US" << DollarPosition;
+        QTest::newRow("empty") << ""
+                               << "US" << DollarPosition;
     }
     void languageCode()
     {
@@ -173,17 +196,18 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<int>("currency");
         QTest::addColumn<QString>("languageCode");
-        QTest::newRow("ampersand and plus") << "Tom & Jerry" << "a+b@x.org" << 0 << "IT";
-        QTest::newRow("spaces and controls trimmed") << "  John Smith \r\n" << "\t john@x.org "
-                                                     << 1 << "US";
-        QTest::newRow("would-be field") << "x&lc=IT&currency_code=JPY" << "a=b?c#d" << 2 << "JP";
-        QTest::newRow("accents and signs") << QStringLiteral("Zoë 50% ~ /:")
-                                           << QStringLiteral("é.ü@x.example") << 3
-                                           << "FR";
-        QTest::newRow("other scripts") << QStringLiteral("日本語 テスト")
-                                       << QStringLiteral("имя@пример.example") << 4
-                                       << "RU";
-        QTest::newRow("nothing typed") << "" << "" << -1 << "US";
+        QTest::newRow("ampersand and plus") << "Tom & Jerry"
+                                            << "a+b@x.org" << 0 << "IT";
+        QTest::newRow("spaces and controls trimmed") << "  John Smith \r\n"
+                                                     << "\t john@x.org " << 1 << "US";
+        QTest::newRow("would-be field") << "x&lc=IT&currency_code=JPY"
+                                        << "a=b?c#d" << 2 << "JP";
+        QTest::newRow("accents and signs")
+            << QStringLiteral("Zoë 50% ~ /:") << QStringLiteral("é.ü@x.example") << 3 << "FR";
+        QTest::newRow("other scripts")
+            << QStringLiteral("日本語 テスト") << QStringLiteral("имя@пример.example") << 4 << "RU";
+        QTest::newRow("nothing typed") << ""
+                                       << "" << -1 << "US";
     }
     void addressReadsBackAsTyped()
     {
@@ -199,17 +223,17 @@ private slots:
         QStringList keys;
         for (const QueryItem &item : items)
             keys.append(item.key);
-        QCOMPARE(keys, QStringList({"cmd", "business", "no_shipping", "no_note", "return",
-                                    "cancel_return", "tax", "item_name", "customer", "invoice",
-                                    "currency_code", "charset", "lc"}));
+        QCOMPARE(keys,
+            QStringList({ "cmd", "business", "no_shipping", "no_note", "return", "cancel_return",
+                "tax", "item_name", "customer", "invoice", "currency_code", "charset", "lc" }));
         QCOMPARE(queryValue(items, "customer"), name.trimmed());
         QCOMPARE(queryValue(items, "invoice"), email.trimmed());
         QCOMPARE(queryValue(items, "business"), QStringLiteral("donate@veltrane.example"));
         QCOMPARE(queryValue(items, "return"), QLatin1String(MakerServer) + "/paypal_si.html");
-        QCOMPARE(queryValue(items, "cancel_return"),
-                 QLatin1String(MakerServer) + "/paypal_no.html");
+        QCOMPARE(
+            queryValue(items, "cancel_return"), QLatin1String(MakerServer) + "/paypal_no.html");
         QCOMPARE(queryValue(items, "item_name"),
-                 QStringLiteral("Donation to support the freeware development"));
+            QStringLiteral("Donation to support the freeware development"));
         QCOMPARE(queryValue(items, "currency_code"), DonationLink::currencyCode(currency));
         QCOMPARE(queryValue(items, "charset"), QStringLiteral("UTF-8"));
         QCOMPARE(queryValue(items, "lc"), languageCode);

@@ -36,15 +36,16 @@ struct Cue
 };
 
 const QList<Cue> Cues = {
-    {1.0, 2.5, QStringLiteral("First line on screen")},
-    {3.0, 4.2, QStringLiteral("Second subtitle here")},
-    {4.9, 6.0, QStringLiteral("Third and last")},
+    { 1.0, 2.5, QStringLiteral("First line on screen") },
+    { 3.0, 4.2, QStringLiteral("Second subtitle here") },
+    { 4.9, 6.0, QStringLiteral("Third and last") },
 };
 
 QString srtTime(double seconds)
 {
     const int ms = int(seconds * 1000 + 0.5);
-    return QString::asprintf("%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+    return QString::asprintf(
+        "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
 }
 
 // The share of pixels in a rectangle of the screen that are clearly not black.
@@ -70,10 +71,10 @@ bool makeFilm(const QString &path, int seconds)
     const QString length = QString::number(seconds);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                  "testsrc2=size=320x240:rate=25:duration=" + length, "-f", "lavfi", "-i",
-                  "sine=frequency=300:duration=" + length, "-c:v", "libx264", "-preset",
-                  "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+        { "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+            "testsrc2=size=320x240:rate=25:duration=" + length, "-f", "lavfi", "-i",
+            "sine=frequency=300:duration=" + length, "-c:v", "libx264", "-preset", "ultrafast",
+            "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path });
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
 
@@ -88,7 +89,7 @@ QList<QPair<double, QString>> readPaneLog(const QString &path)
     for (const QByteArray &line : lines) {
         const int tab = line.indexOf('\t');
         if (tab > 0)
-            changes.append({line.left(tab).toDouble(), QString::fromUtf8(line.mid(tab + 1))});
+            changes.append({ line.left(tab).toDouble(), QString::fromUtf8(line.mid(tab + 1)) });
     }
     return changes;
 }
@@ -115,7 +116,10 @@ class TestEndToEnd : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_compositor;
 
-    static bool onWayland() { return qEnvironmentVariable("TEVORO_E2E_DISPLAY") == QLatin1String("wayland"); }
+    static bool onWayland()
+    {
+        return qEnvironmentVariable("TEVORO_E2E_DISPLAY") == QLatin1String("wayland");
+    }
 
     QString runtimeFolder() const { return m_dir.filePath(QStringLiteral("runtime")); }
 
@@ -142,15 +146,18 @@ private slots:
         if (weston.isEmpty())
             QSKIP("weston is not installed");
         QVERIFY(QDir().mkpath(runtimeFolder()));
-        QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_compositor = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
         m_compositor->setProcessEnvironment(env);
-        m_compositor->start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=tevoro-e2e"),
-                                     QStringLiteral("--idle-time=0")});
+        m_compositor->start(weston,
+            { QStringLiteral("--backend=headless-backend.so"),
+                QStringLiteral("--socket=tevoro-e2e"), QStringLiteral("--idle-time=0") });
         QVERIFY(m_compositor->waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtimeFolder() + QStringLiteral("/tevoro-e2e")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFile::exists(runtimeFolder() + QStringLiteral("/tevoro-e2e")), 10000);
     }
 
     void cleanupTestCase()
@@ -168,9 +175,10 @@ private slots:
         QDir().mkpath(QFileInfo(film).absolutePath());
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=9",
-                      "-f", "lavfi", "-i", "sine=frequency=300:duration=9", "-c:v", "libx264", "-preset",
-                      "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", film});
+            { "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                "testsrc2=size=320x240:rate=25:duration=9", "-f", "lavfi", "-i",
+                "sine=frequency=300:duration=9", "-c:v", "libx264", "-preset", "ultrafast",
+                "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", film });
         QVERIFY(ffmpeg.waitForFinished(60000));
         QCOMPARE(ffmpeg.exitCode(), 0);
 
@@ -189,12 +197,11 @@ private slots:
         // with the window at a known place.
         const QString config = m_dir.filePath(QStringLiteral("config"));
         QDir().mkpath(config + QStringLiteral("/Veltrane"));
-        QJsonObject settings{{"Language", "English"}, {"CharPage", 0},      {"Height", 600},
-                             {"Width", 650},          {"Top", 20},          {"Left", 20},
-                             {"Maximized", 0},        {"Loop Mode", 0},     {"Show Hints", 1},
-                             {"cbCheckUpd", 0},       {"SubsWindowHeight", 60}, {"SubsFont", "Comic Sans MS"},
-                             {"FontColor", 16777215}, {"BackColor", 0},     {"Volume", 33},
-                             {"LastDir", m_dir.path() + u'/'}};
+        QJsonObject settings { { "Language", "English" }, { "CharPage", 0 }, { "Height", 600 },
+            { "Width", 650 }, { "Top", 20 }, { "Left", 20 }, { "Maximized", 0 }, { "Loop Mode", 0 },
+            { "Show Hints", 1 }, { "cbCheckUpd", 0 }, { "SubsWindowHeight", 60 },
+            { "SubsFont", "Comic Sans MS" }, { "FontColor", 16777215 }, { "BackColor", 0 },
+            { "Volume", 33 }, { "LastDir", m_dir.path() + u'/' } };
         QFile settingsFile(config + QStringLiteral("/Veltrane/TevoroPlayer.json"));
         QVERIFY(settingsFile.open(QIODevice::WriteOnly));
         settingsFile.write(QJsonDocument(settings).toJson());
@@ -210,7 +217,7 @@ private slots:
             useWayland(env);
         player.setProcessEnvironment(env);
         player.setProcessChannelMode(QProcess::ForwardedChannels);
-        player.start(QStringLiteral(TEVORO_PLAYER), {film});
+        player.start(QStringLiteral(TEVORO_PLAYER), { film });
         QVERIFY(player.waitForStarted(10000));
 
         // The film starts about a second after the window shows; the third cue is over at 6 s.
@@ -234,7 +241,7 @@ private slots:
         secondSrt.close();
         QProcess secondStart;
         secondStart.setProcessEnvironment(env);
-        secondStart.start(QStringLiteral(TEVORO_PLAYER), {second});
+        secondStart.start(QStringLiteral(TEVORO_PLAYER), { second });
         QVERIFY(secondStart.waitForFinished(20000));
         QCOMPARE(secondStart.exitCode(), 0);
         const auto paneShows = [&paneLog](const QString &text) {
@@ -262,7 +269,7 @@ private slots:
         for (const QByteArray &line : lines) {
             const int tab = line.indexOf('\t');
             if (tab > 0)
-                changes.append({line.left(tab).toDouble(), QString::fromUtf8(line.mid(tab + 1))});
+                changes.append({ line.left(tab).toDouble(), QString::fromUtf8(line.mid(tab + 1)) });
         }
         QVERIFY(!changes.isEmpty());
 
@@ -276,7 +283,7 @@ private slots:
                 if (!html.contains(cue.text))
                     continue;
                 QVERIFY2(position >= cue.fromSeconds - 0.001,
-                         qPrintable(QStringLiteral("%1 shown at %2").arg(cue.text).arg(position)));
+                    qPrintable(QStringLiteral("%1 shown at %2").arg(cue.text).arg(position)));
                 if (position <= cue.toSeconds + tick)
                     shown = true;
             }
@@ -289,9 +296,9 @@ private slots:
     void loopedFilmShowsEverySubtitleOnEachPass()
     {
         const QList<Cue> cues = {
-            {0.6, 1.4, QStringLiteral("Loop cue one")},
-            {1.8, 2.6, QStringLiteral("Loop cue two")},
-            {3.0, 4.2, QStringLiteral("Loop cue three")},
+            { 0.6, 1.4, QStringLiteral("Loop cue one") },
+            { 1.8, 2.6, QStringLiteral("Loop cue two") },
+            { 3.0, 4.2, QStringLiteral("Loop cue three") },
         };
         const QString film = m_dir.filePath(QStringLiteral("loop/Loop Film.mp4"));
         QVERIFY(makeFilm(film, 5));
@@ -308,10 +315,9 @@ private slots:
 
         const QString config = m_dir.filePath(QStringLiteral("loop-config"));
         QDir().mkpath(config + QStringLiteral("/Veltrane"));
-        QJsonObject settings{{"Language", "English"}, {"Loop Mode", 1}, {"cbCheckUpd", 0},
-                             {"Show Hints", 0},      {"Height", 500},  {"Width", 600},
-                             {"Top", 40},            {"Left", 40},     {"Maximized", 0},
-                             {"CharPage", 0}};
+        QJsonObject settings { { "Language", "English" }, { "Loop Mode", 1 }, { "cbCheckUpd", 0 },
+            { "Show Hints", 0 }, { "Height", 500 }, { "Width", 600 }, { "Top", 40 }, { "Left", 40 },
+            { "Maximized", 0 }, { "CharPage", 0 } };
         QFile settingsFile(config + QStringLiteral("/Veltrane/TevoroPlayer.json"));
         QVERIFY(settingsFile.open(QIODevice::WriteOnly));
         settingsFile.write(QJsonDocument(settings).toJson());
@@ -325,7 +331,7 @@ private slots:
         QProcess player;
         player.setProcessEnvironment(env);
         player.setProcessChannelMode(QProcess::ForwardedChannels);
-        player.start(QStringLiteral(TEVORO_PLAYER), {film});
+        player.start(QStringLiteral(TEVORO_PLAYER), { film });
         QVERIFY(player.waitForStarted(10000));
 
         // The passes: the film position going back marks a new one. Three passes started means
@@ -355,9 +361,9 @@ private slots:
                         && position <= cue.toSeconds + 0.2)
                         shown = true;
                 }
-                QVERIFY2(shown, qPrintable(QStringLiteral("%1 not shown on pass %2")
-                                               .arg(cue.text)
-                                               .arg(pass + 1)));
+                QVERIFY2(shown,
+                    qPrintable(
+                        QStringLiteral("%1 not shown on pass %2").arg(cue.text).arg(pass + 1)));
             }
         }
     }
@@ -515,8 +521,8 @@ private slots:
         if (bus.address().isEmpty())
             QSKIP("dbus-daemon cannot be started");
         const QList<Cue> cues = {
-            {1.0, 2.0, QStringLiteral("Study cue one")},
-            {3.0, 4.0, QStringLiteral("Study cue two")},
+            { 1.0, 2.0, QStringLiteral("Study cue one") },
+            { 3.0, 4.0, QStringLiteral("Study cue two") },
         };
         const QString film = m_dir.filePath(QStringLiteral("study/Study Film.mp4"));
         QVERIFY(makeFilm(film, 6));
@@ -533,10 +539,9 @@ private slots:
 
         const QString config = m_dir.filePath(QStringLiteral("study-config"));
         QDir().mkpath(config + QStringLiteral("/Veltrane"));
-        QJsonObject settings{{"Language", "English"}, {"Loop Mode", 0},  {"cbCheckUpd", 0},
-                             {"Show Hints", 0},      {"Height", 500},   {"Width", 600},
-                             {"Top", 40},            {"Left", 40},      {"Maximized", 0},
-                             {"CharPage", 0},        {"PauseAtSubtitleEnd", 1}};
+        QJsonObject settings { { "Language", "English" }, { "Loop Mode", 0 }, { "cbCheckUpd", 0 },
+            { "Show Hints", 0 }, { "Height", 500 }, { "Width", 600 }, { "Top", 40 }, { "Left", 40 },
+            { "Maximized", 0 }, { "CharPage", 0 }, { "PauseAtSubtitleEnd", 1 } };
         QFile settingsFile(config + QStringLiteral("/Veltrane/TevoroPlayer.json"));
         QVERIFY(settingsFile.open(QIODevice::WriteOnly));
         settingsFile.write(QJsonDocument(settings).toJson());
@@ -558,7 +563,7 @@ private slots:
         QProcess player;
         player.setProcessEnvironment(env);
         player.setProcessChannelMode(QProcess::ForwardedChannels);
-        player.start(QStringLiteral(TEVORO_PLAYER), {film});
+        player.start(QStringLiteral(TEVORO_PLAYER), { film });
         QVERIFY(player.waitForStarted(10000));
         const auto cleanup = qScopeGuard([&player] {
             player.terminate();
@@ -570,11 +575,11 @@ private slots:
         const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
         const auto property = [&](const char *name) {
             return runTool(QStringLiteral("dbus-send"),
-                           {QStringLiteral("--session"), QStringLiteral("--print-reply"), service,
-                            path, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
-                            QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
-                            QStringLiteral("string:") + QLatin1String(name)},
-                           env)
+                { QStringLiteral("--session"), QStringLiteral("--print-reply"), service, path,
+                    QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                    QStringLiteral("string:org.mpris.MediaPlayer2.Player"),
+                    QStringLiteral("string:") + QLatin1String(name) },
+                env)
                 .value_or(QString());
         };
         const auto status = [&] { return property("PlaybackStatus"); };
@@ -594,22 +599,22 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(status().contains(QLatin1String("\"Paused\"")), 20000);
             const double pausedAt = position();
             QVERIFY2(pausedAt >= cue.toSeconds - 0.5 && pausedAt <= cue.toSeconds + 0.05,
-                     qPrintable(QStringLiteral("%1 paused at %2").arg(cue.text).arg(pausedAt)));
+                qPrintable(QStringLiteral("%1 paused at %2").arg(cue.text).arg(pausedAt)));
             // The subtitle stays on the pane while the film waits.
             QTest::qWait(1500);
             QVERIFY(status().contains(QLatin1String("\"Paused\"")));
             QVERIFY2(lastPane().contains(cue.text), qPrintable(lastPane()));
             QVERIFY(runTool(QStringLiteral("dbus-send"),
-                            {QStringLiteral("--session"), QStringLiteral("--print-reply"), service,
-                             path, QStringLiteral("org.mpris.MediaPlayer2.Player.Play")},
-                            env));
+                { QStringLiteral("--session"), QStringLiteral("--print-reply"), service, path,
+                    QStringLiteral("org.mpris.MediaPlayer2.Player.Play") },
+                env));
         }
         QCOMPARE(player.state(), QProcess::Running);
         for (const auto &[at, html] : readPaneLog(paneLog)) {
             for (const Cue &cue : cues) {
                 if (html.contains(cue.text))
                     QVERIFY2(at >= cue.fromSeconds - 0.001 && at <= cue.toSeconds + 0.2,
-                             qPrintable(QStringLiteral("%1 shown at %2").arg(cue.text).arg(at)));
+                        qPrintable(QStringLiteral("%1 shown at %2").arg(cue.text).arg(at)));
             }
         }
     }

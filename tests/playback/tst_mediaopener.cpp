@@ -1,10 +1,10 @@
 #include "core/Settings.h"
+#include "playback/MediaOpener.h"
 #include "playback/SubtitleSyncState.h"
 #include "playback/SubtitleSynchronizer.h"
 #include "playback/SubtitleTimeIndex.h"
-#include "subtitles/SubtitleTrack.h"
-#include "playback/MediaOpener.h"
 #include "subtitles/SubtitleLineLoader.h"
+#include "subtitles/SubtitleTrack.h"
 
 #include "FakeSubtitlePaneHost.h"
 #include "ScriptedMediaControl.h"
@@ -50,8 +50,8 @@ class TestMediaOpener : public QObject
         std::optional<QString> dialogAnswer;
         int dialogShown = 0;
         bool buttonsEnabled = true;
-        RecordingPaneHost host{sync, calls};
-        SubtitleSynchronizer synchronizer{sync, track, host, settings, &media};
+        RecordingPaneHost host { sync, calls };
+        SubtitleSynchronizer synchronizer { sync, track, host, settings, &media };
         std::unique_ptr<MediaOpener> opener;
 
         Fixture()
@@ -59,17 +59,19 @@ class TestMediaOpener : public QObject
             settings.LastDir = QStringLiteral("/start/");
             host.heightPx = 77;
             opener = std::make_unique<MediaOpener>(media, track, synchronizer, settings,
-                                                   [](const QString &text) { return QStringLiteral("T:") + text; });
-            QObject::connect(opener.get(), &MediaOpener::pictureShown, [this] { calls << QStringLiteral("refit"); });
-            QObject::connect(opener.get(), &MediaOpener::subtitleJumpsEnabled, [this](bool on) { buttonsEnabled = on; });
+                [](const QString &text) { return QStringLiteral("T:") + text; });
+            QObject::connect(opener.get(), &MediaOpener::pictureShown,
+                [this] { calls << QStringLiteral("refit"); });
+            QObject::connect(opener.get(), &MediaOpener::subtitleJumpsEnabled,
+                [this](bool on) { buttonsEnabled = on; });
             QObject::connect(opener.get(), &MediaOpener::mediaFileWanted,
-                             [this](const QString &title, const QString &folder, const QString &filter) {
-                                 ++dialogShown;
-                                 calls << QStringLiteral("dialog ") + title + u' ' + folder;
-                                 Q_UNUSED(filter);
-                                 if (dialogAnswer && !dialogAnswer->isEmpty())
-                                     opener->open(*dialogAnswer);
-                             });
+                [this](const QString &title, const QString &folder, const QString &filter) {
+                    ++dialogShown;
+                    calls << QStringLiteral("dialog ") + title + u' ' + folder;
+                    Q_UNUSED(filter);
+                    if (dialogAnswer && !dialogAnswer->isEmpty())
+                        opener->open(*dialogAnswer);
+                });
         }
 
         // The subtitle file is read on a thread of its own; its rows arrive with the signal.
@@ -104,11 +106,18 @@ private slots:
         QTest::addColumn<QString>("media");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QString>("expectedLine1");
-        QTest::newRow("srt before sub") << "a" << "film.avi" << QStringList{"film.srt", "film.sub"} << "from srt";
-        QTest::newRow("only ssa") << "b" << "film.avi" << QStringList{"film.ssa"} << "from ssa";
-        QTest::newRow("ass before ssa") << "c" << "film.mkv" << QStringList{"film.ssa", "film.ass"} << "from ass";
-        QTest::newRow("no extension") << "d" << "film" << QStringList{"film.srt"} << "from srt";
-        QTest::newRow("dot in folder") << "my.videos" << "film" << QStringList{"film.srt"} << "from srt";
+        QTest::newRow("srt before sub")
+            << "a"
+            << "film.avi" << QStringList { "film.srt", "film.sub" } << "from srt";
+        QTest::newRow("only ssa") << "b"
+                                  << "film.avi" << QStringList { "film.ssa" } << "from ssa";
+        QTest::newRow("ass before ssa")
+            << "c"
+            << "film.mkv" << QStringList { "film.ssa", "film.ass" } << "from ass";
+        QTest::newRow("no extension") << "d"
+                                      << "film" << QStringList { "film.srt" } << "from srt";
+        QTest::newRow("dot in folder") << "my.videos"
+                                       << "film" << QStringList { "film.srt" } << "from srt";
     }
     void sidecarOrder()
     {
@@ -126,7 +135,7 @@ private slots:
             else
                 content = QByteArray("[Events]\r\nFormat: Layer, Start, End, Style, Text\r\n"
                                      "Dialogue: 0,0:00:01.00,0:00:02.00,Default,from ")
-                          + (name.endsWith(".ass") ? "ass" : "ssa") + "\r\n";
+                    + (name.endsWith(".ass") ? "ass" : "ssa") + "\r\n";
             make(folder + u'/' + name, content);
         }
         const QString mediaPath = make(folder + u'/' + media, "not a film");
@@ -185,9 +194,9 @@ private slots:
     {
         Fixture f;
         make(QStringLiteral("idx/film.srt"),
-             "1\r\n00:00:05,000 --> 00:00:06,000\r\nLate\r\n\r\n"
-             "2\r\n00:00:01,000 --> 00:00:02,500\r\nEarly\r\n\r\n"
-             "3\r\n00:00:03,000 --> 00:00:04,000\r\nMiddle\r\n\r\n");
+            "1\r\n00:00:05,000 --> 00:00:06,000\r\nLate\r\n\r\n"
+            "2\r\n00:00:01,000 --> 00:00:02,500\r\nEarly\r\n\r\n"
+            "3\r\n00:00:03,000 --> 00:00:04,000\r\nMiddle\r\n\r\n");
         f.opener->setPendingFile(make(QStringLiteral("idx/film.avi")));
         f.opener->B_OpenClick();
         QVERIFY(f.waitForLoad());
@@ -216,7 +225,8 @@ private slots:
         // "Привет" in Windows-1251; read as KOI8-R the same bytes are other letters.
         const QString film = make(QStringLiteral("again/film.avi"));
         f.opener->setPendingFile(film);
-        const QString subtitles = make(QStringLiteral("again/film.srt"), srt("\xCF\xF0\xE8\xE2\xE5\xF2"));
+        const QString subtitles
+            = make(QStringLiteral("again/film.srt"), srt("\xCF\xF0\xE8\xE2\xE5\xF2"));
         f.opener->B_OpenClick();
         QVERIFY(f.waitForLoad());
         QCOMPARE(f.track.source().path, subtitles);
@@ -248,7 +258,7 @@ private slots:
         make("films.srt", srt("beside the folder"));
 
         Fixture f;
-        f.track.appendRow(SubtitleRow{{"1", "00:00:01,000", "00:00:02,000", "kept"}});
+        f.track.appendRow(SubtitleRow { { "1", "00:00:01,000", "00:00:02,000", "kept" } });
         f.opener->setPendingFile(folder);
         f.opener->B_OpenClick();
         QVERIFY(f.media.log().isEmpty());
@@ -294,11 +304,13 @@ private slots:
         QCOMPARE(loaded.count(), newerHasSubtitles ? 1 : 0);
         QCOMPARE(f.track.count(), newerHasSubtitles ? 1 : 0);
         if (newerHasSubtitles)
-            QCOMPARE(f.track.cell(0, SubtitleTrack::Line1).value_or(QString()), QStringLiteral("newer"));
+            QCOMPARE(
+                f.track.cell(0, SubtitleTrack::Line1).value_or(QString()), QStringLiteral("newer"));
         else
             QCOMPARE(f.sync.PaneLine2, QStringLiteral("newer.srt"));
         QVERIFY(f.synchronizer.ticksActive());
-        QCOMPARE(f.settings.LastDir, newerHasSubtitles ? m_dir.filePath(tag) + u'/' : QStringLiteral("/start/"));
+        QCOMPARE(f.settings.LastDir,
+            newerHasSubtitles ? m_dir.filePath(tag) + u'/' : QStringLiteral("/start/"));
     }
 
     // What is no subtitle file to read is refused with a message in the pane; a FIFO without
@@ -350,7 +362,7 @@ private slots:
         f.opener->B_OpenClick();
         QCOMPARE(f.media.URL(), chosen);
         const QStringList log = f.media.log();
-        QCOMPARE(log.mid(0, 2), (QStringList{"stop", "setVisible true"}));
+        QCOMPARE(log.mid(0, 2), (QStringList { "stop", "setVisible true" }));
     }
 
     void unavailablePlayerDoesNothing()
@@ -420,8 +432,8 @@ private slots:
         const QString first = make("h/first.avi");
         const QString second = make("h/second.avi");
         Fixture f;
-        f.opener->dropFiles({QUrl(QStringLiteral("https://example.org/x.avi")), QUrl::fromLocalFile(first),
-                             QUrl::fromLocalFile(second)});
+        f.opener->dropFiles({ QUrl(QStringLiteral("https://example.org/x.avi")),
+            QUrl::fromLocalFile(first), QUrl::fromLocalFile(second) });
         QCOMPARE(f.media.URL(), first);
         QCOMPARE(f.dialogShown, 0);
     }
@@ -433,8 +445,11 @@ private slots:
         QVERIFY(filters.first().startsWith(QStringLiteral("All Media Files (*.wmv *.wmp")));
         QVERIFY(filters.first().endsWith(QStringLiteral("*.3g2 *.3gpp)")));
         QVERIFY(!filters.first().contains(QStringLiteral("*.*")));
-        QCOMPARE(filters.at(2), QStringLiteral("Windows Media (wmv,wmp,wm,asf) (*.wmv *.wmp *.wm *.asf)"));
-        QCOMPARE(filters.last(), QStringLiteral("Quicktime (mov,qt,amr,3gp,3gp2,3g2,3gpp) (*.mov *.qt *.amr *.3gp *.3gp2 *.3g2 *.3gpp)"));
+        QCOMPARE(filters.at(2),
+            QStringLiteral("Windows Media (wmv,wmp,wm,asf) (*.wmv *.wmp *.wm *.asf)"));
+        QCOMPARE(filters.last(),
+            QStringLiteral("Quicktime (mov,qt,amr,3gp,3gp2,3g2,3gpp) (*.mov *.qt *.amr *.3gp "
+                           "*.3gp2 *.3g2 *.3gpp)"));
     }
 };
 

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(states.size(), event ? 1 : 0);
         if (event)
             QCOMPARE(states.at(0).at(0).toInt(), stateAfter);
-        QCOMPARE(control.log(), QStringList{command});
+        QCOMPARE(control.log(), QStringList { command });
         QCOMPARE(control.currentPosition(), command == QLatin1String("stop") ? 0.0 : 12.5);
     }
 
@@ -66,8 +66,8 @@ private slots:
         control.setURL(QStringLiteral("/films/a b.mkv"));
         control.setVolume(33);
         control.setCurrentPosition(1.1);
-        QCOMPARE(control.log(), (QStringList{"setURL /films/a b.mkv", "setVolume 33",
-                                             "setCurrentPosition 1.1"}));
+        QCOMPARE(control.log(),
+            (QStringList { "setURL /films/a b.mkv", "setVolume 33", "setCurrentPosition 1.1" }));
         QCOMPARE(opens.size(), 1);
         QCOMPARE(opens.at(0).at(0).toInt(), int(MediaControl::MediaOpen));
         QCOMPARE(plays.size(), 1);
@@ -84,16 +84,17 @@ private slots:
         control.failOn(QStringLiteral("pause"), 1);
         control.failOn(QStringLiteral("play"));
         QStringList reasons;
-        connect(&control, &MediaControl::errorOccurred, this, [&reasons](const QString &why) { reasons << why; });
+        connect(&control, &MediaControl::errorOccurred, this,
+            [&reasons](const QString &why) { reasons << why; });
 
         const MediaResult refused = control.pause();
         QVERIFY(!refused.ok);
         QCOMPARE(refused.reason, QStringLiteral("scripted failure of pause"));
-        QCOMPARE(reasons, QStringList{refused.reason});
+        QCOMPARE(reasons, QStringList { refused.reason });
         QCOMPARE(control.playState(), int(MediaControl::Playing));
         QVERIFY(control.pause().ok);
         QCOMPARE(control.playState(), int(MediaControl::Paused));
-        QCOMPARE(control.log(), (QStringList{"pause", "pause"}));
+        QCOMPARE(control.log(), (QStringList { "pause", "pause" }));
         QVERIFY(!control.play().ok);
         QVERIFY(!control.play().ok);
         QCOMPARE(control.playState(), int(MediaControl::Paused));
@@ -101,8 +102,9 @@ private slots:
         QVERIFY(control.play().ok);
         QCOMPARE(control.playState(), int(MediaControl::Playing));
         QCOMPARE(reasons.size(), 3);
-        QCOMPARE(seen, (QStringList{"pause", "playState", "pause", "playState", "play", "play", "playState",
-                                    "play", "playState"}));
+        QCOMPARE(seen,
+            (QStringList { "pause", "playState", "pause", "playState", "play", "play", "playState",
+                "play", "playState" }));
 
         // Without an engine every command is refused, and said so.
         control.setAvailable(false);

@@ -13,9 +13,9 @@
 
 namespace {
 
-const QStringList threeRows{QStringLiteral("00:00:01,000|00:00:02,000|A||"),
-                            QStringLiteral("00:00:03,500|00:00:04,000|B||"),
-                            QStringLiteral("00:00:05,250|00:00:06,000|C||")};
+const QStringList threeRows { QStringLiteral("00:00:01,000|00:00:02,000|A||"),
+    QStringLiteral("00:00:03,500|00:00:04,000|B||"),
+    QStringLiteral("00:00:05,250|00:00:06,000|C||") };
 
 // The main window's side of the navigation: a film open and playing in the scripted control,
 // the synchroniser with its state and its ticks running, the cursor on row 0.
@@ -54,11 +54,11 @@ struct Rig
 
     SubtitleSyncState state;
     SubtitleTrack track;
-    FakeSubtitlePaneHost host{&state};
+    FakeSubtitlePaneHost host { &state };
     Settings settings;
     ScriptedMediaControl control;
-    SubtitleSynchronizer sync{state, track, host, settings, &control};
-    SubtitleNavigator navigator{sync, control};
+    SubtitleSynchronizer sync { state, track, host, settings, &control };
+    SubtitleNavigator navigator { sync, control };
     bool timerRunningDuringSeek = false;
 };
 
@@ -76,7 +76,8 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("seek");
-        QTest::newRow("previous inside the first row goes to its start") << 1.5 << "previous" << 0 << "1";
+        QTest::newRow("previous inside the first row goes to its start")
+            << 1.5 << "previous" << 0 << "1";
         QTest::newRow("previous before the first row") << 0.5 << "previous" << 0 << "1";
         QTest::newRow("previous inside a row") << 5.5 << "previous" << 1 << "3.5";
         QTest::newRow("previous in a gap: the last one started") << 4.5 << "previous" << 1 << "3.5";
@@ -104,7 +105,7 @@ private slots:
         rig.run(operation);
 
         QCOMPARE(rig.state.CurrentSubIndex, row);
-        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition " + seek});
+        QCOMPARE(rig.control.log(), QStringList { "setCurrentPosition " + seek });
         QCOMPARE(rig.state.CurrentSubStart, seek.toDouble());
         QVERIFY(rig.state.ForceSubRefresh);
         QVERIFY(!rig.timerRunningDuringSeek);
@@ -120,8 +121,8 @@ private slots:
         QTest::addColumn<int>("openState");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("operation");
-        for (const QString &op : {QStringLiteral("previous"), QStringLiteral("next"),
-                                  QStringLiteral("goto 0")}) {
+        for (const QString &op :
+            { QStringLiteral("previous"), QStringLiteral("next"), QStringLiteral("goto 0") }) {
             QTest::addRow("%s, no player", qPrintable(op)) << false << 13 << threeRows << op;
             QTest::addRow("%s, no film open", qPrintable(op)) << true << 9 << threeRows << op;
             QTest::addRow("%s, empty track", qPrintable(op)) << true << 13 << QStringList() << op;
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(rig.state.PaneLine1, QStringLiteral("A"));
 
         rig.navigator.B_NextClick();
-        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 3.5"});
+        QCOMPARE(rig.control.log(), QStringList { "setCurrentPosition 3.5" });
         QCOMPARE(rig.control.playState(), int(MediaControl::Paused));
 
         rig.tickAt(1.5); // the position timer has not read the new position yet
@@ -177,13 +178,13 @@ private slots:
     // list leaves the film where it is.
     void rowsWithBadTimesAreSkipped()
     {
-        Rig rig({QStringLiteral("00:00:01,000|00:00:02,000|A||"),
-                 QStringLiteral("00:00:0x,000|00:00:04,000|B||"),
-                 QStringLiteral("00:00:05,000|00:00:06,000|C||")});
+        Rig rig({ QStringLiteral("00:00:01,000|00:00:02,000|A||"),
+            QStringLiteral("00:00:0x,000|00:00:04,000|B||"),
+            QStringLiteral("00:00:05,000|00:00:06,000|C||") });
         rig.control.setPositionValue(1.5);
         rig.navigator.B_NextClick();
         QCOMPARE(rig.state.CurrentSubIndex, 2);
-        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 5"});
+        QCOMPARE(rig.control.log(), QStringList { "setCurrentPosition 5" });
         rig.navigator.GotoSubtitle(1);
         QCOMPARE(rig.control.log().size(), 1);
         QCOMPARE(rig.state.CurrentSubIndex, 2);
@@ -199,7 +200,7 @@ private slots:
         QCOMPARE(refusals.size(), 1);
         QVERIFY(rig.sync.ticksActive());
         QVERIFY(!rig.state.ForceSubRefresh);
-        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 3.5"});
+        QCOMPARE(rig.control.log(), QStringList { "setCurrentPosition 3.5" });
     }
 
     void resync_data()
@@ -216,12 +217,12 @@ private slots:
         QTest::newRow("T at the last To") << threeRows << 6.0 << 2 << 5.25;
         QTest::newRow("T after the last To: the last row") << threeRows << 6.001 << 2 << 5.25;
         QTest::newRow("rows out of time order")
-            << QStringList{threeRows[2], threeRows[0], threeRows[1]} << 3.7 << 2 << 3.5;
+            << QStringList { threeRows[2], threeRows[0], threeRows[1] } << 3.7 << 2 << 3.5;
         QTest::newRow("a row with a bad To is passed")
-            << QStringList{threeRows[0], "00:00:03,500|00:00:0y,000|B||", threeRows[2]} << 3.7
+            << QStringList { threeRows[0], "00:00:03,500|00:00:0y,000|B||", threeRows[2] } << 3.7
             << 2 << 5.25;
         QTest::newRow("a row without its To is passed")
-            << QStringList{threeRows[0], "00:00:03,500", threeRows[2]} << 3.7 << 2 << 5.25;
+            << QStringList { threeRows[0], "00:00:03,500", threeRows[2] } << 3.7 << 2 << 5.25;
     }
     void resync()
     {
@@ -243,7 +244,7 @@ private slots:
 
     void resyncOnEmptyTrackDoesNothing()
     {
-        Rig rig(QStringList{});
+        Rig rig(QStringList {});
         rig.state.CurrentSubIndex = 4;
         rig.sync.stopTicks();
         rig.navigator.ResyncSubtitleCursor(3.0);
@@ -268,7 +269,7 @@ private slots:
 
         // The user's click on row 2 goes through the same handler and seeks.
         rig.host.onSelect(2);
-        QCOMPARE(rig.control.log(), QStringList{"setCurrentPosition 5.25"});
+        QCOMPARE(rig.control.log(), QStringList { "setCurrentPosition 5.25" });
         QCOMPARE(rig.state.CurrentSubIndex, 2);
     }
 };

@@ -33,13 +33,9 @@ private slots:
         QCOMPARE(printSubtitleSchedule(path, out, errors), 0);
         QCOMPARE(errors.data(), QByteArray());
         const QList<QByteArray> lines = out.data().split('\n');
-        const QList<QByteArray> expected{"1000\tHello\tHallo\tzusammen",
-                                         "1600\tHello\tHallo\tzusammen\tOverlap",
-                                         "2100\tOverlap",
-                                         "3100\t",
-                                         "5000\tListed first, shown last",
-                                         "6100\t",
-                                         ""};
+        const QList<QByteArray> expected { "1000\tHello\tHallo\tzusammen",
+            "1600\tHello\tHallo\tzusammen\tOverlap", "2100\tOverlap", "3100\t",
+            "5000\tListed first, shown last", "6100\t", "" };
         QCOMPARE(lines, expected);
     }
 

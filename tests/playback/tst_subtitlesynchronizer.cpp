@@ -46,14 +46,14 @@ struct Rig
 
     SubtitleSyncState state;
     SubtitleTrack track;
-    FakeSubtitlePaneHost host{&state};
+    FakeSubtitlePaneHost host { &state };
     Settings settings;
     ScriptedMediaControl media;
-    SubtitleSynchronizer sync{state, track, host, settings, &media, italian};
+    SubtitleSynchronizer sync { state, track, host, settings, &media, italian };
 };
 
-const QStringList twoRows{QStringLiteral("00:00:01,000|00:00:02,000|A||"),
-                          QStringLiteral("00:00:03,000|00:00:04,000|B||")};
+const QStringList twoRows { QStringLiteral("00:00:01,000|00:00:02,000|A||"),
+    QStringLiteral("00:00:03,000|00:00:04,000|B||") };
 
 } // namespace
 
@@ -72,44 +72,44 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QList<int>>("cursor");
 
-        QTest::newRow("From is inclusive") << twoRows << QList<double>{0.999, 1.0}
-                                           << QStringList{"", "A"} << QList<int>{0, 0};
+        QTest::newRow("From is inclusive") << twoRows << QList<double> { 0.999, 1.0 }
+                                           << QStringList { "", "A" } << QList<int> { 0, 0 };
         QTest::newRow("To is inclusive, To + 1 ms empties, the list stays")
-            << twoRows << QList<double>{2.0, 2.001, 2.002, 3.0} << QStringList{"A", "", "", "B"}
-            << QList<int>{0, 0, 0, 1};
+            << twoRows << QList<double> { 2.0, 2.001, 2.002, 3.0 }
+            << QStringList { "A", "", "", "B" } << QList<int> { 0, 0, 0, 1 };
         QTest::newRow("overlap: both together while both run, the later start leads")
-            << QStringList{"00:00:01,000|00:00:03,000|A||", "00:00:02,000|00:00:04,000|B||"}
-            << QList<double>{1.5, 2.5, 3.0, 3.1} << QStringList{"A", "A|B", "A|B", "B"}
-            << QList<int>{0, 1, 1, 1};
+            << QStringList { "00:00:01,000|00:00:03,000|A||", "00:00:02,000|00:00:04,000|B||" }
+            << QList<double> { 1.5, 2.5, 3.0, 3.1 } << QStringList { "A", "A|B", "A|B", "B" }
+            << QList<int> { 0, 1, 1, 1 };
         QTest::newRow("a short row shows when a tick lands in it")
-            << QStringList{"00:00:01,000|00:00:02,000|A||", "00:00:02,050|00:00:02,080|B||",
-                           "00:00:03,000|00:00:04,000|C||"}
-            << QList<double>{1.5, 2.06, 2.1, 3.0} << QStringList{"A", "B", "", "C"}
-            << QList<int>{0, 1, 1, 2};
+            << QStringList { "00:00:01,000|00:00:02,000|A||", "00:00:02,050|00:00:02,080|B||",
+                   "00:00:03,000|00:00:04,000|C||" }
+            << QList<double> { 1.5, 2.06, 2.1, 3.0 } << QStringList { "A", "B", "", "C" }
+            << QList<int> { 0, 1, 1, 2 };
         QTest::newRow("jump ahead: the row there at once")
-            << QStringList{"00:00:01,000|00:00:02,000|R0||", "00:00:03,000|00:00:04,000|R1||",
-                           "00:00:05,000|00:00:06,000|R2||", "00:00:07,000|00:00:08,000|R3||",
-                           "00:00:09,000|00:00:10,000|R4||"}
-            << QList<double>{1.5, 9.5, 5.5} << QStringList{"R0", "R4", "R2"}
-            << QList<int>{0, 4, 2};
+            << QStringList { "00:00:01,000|00:00:02,000|R0||", "00:00:03,000|00:00:04,000|R1||",
+                   "00:00:05,000|00:00:06,000|R2||", "00:00:07,000|00:00:08,000|R3||",
+                   "00:00:09,000|00:00:10,000|R4||" }
+            << QList<double> { 1.5, 9.5, 5.5 } << QStringList { "R0", "R4", "R2" }
+            << QList<int> { 0, 4, 2 };
         QTest::newRow("jump back: the row there at once")
-            << twoRows << QList<double>{3.5, 1.5, 2.5} << QStringList{"B", "A", ""}
-            << QList<int>{1, 0, 0};
+            << twoRows << QList<double> { 3.5, 1.5, 2.5 } << QStringList { "B", "A", "" }
+            << QList<int> { 1, 0, 0 };
         QTest::newRow("after the last row: empty")
-            << QStringList{"00:00:01,000|00:00:02,000|A||"} << QList<double>{1.5, 5.0, 5.0}
-            << QStringList{"A", "", ""} << QList<int>{0, 0, 0};
+            << QStringList { "00:00:01,000|00:00:02,000|A||" } << QList<double> { 1.5, 5.0, 5.0 }
+            << QStringList { "A", "", "" } << QList<int> { 0, 0, 0 };
         QTest::newRow("position rounded to the millisecond reaches From")
-            << QStringList{"00:00:03,000|00:00:04,000|A||"} << QList<double>{2.9994, 2.9996}
-            << QStringList{"", "A"} << QList<int>{0, 0};
+            << QStringList { "00:00:03,000|00:00:04,000|A||" } << QList<double> { 2.9994, 2.9996 }
+            << QStringList { "", "A" } << QList<int> { 0, 0 };
         QTest::newRow("half a millisecond rounds to even: down")
-            << QStringList{"00:00:04,063|00:00:05,000|A||"} << QList<double>{4.0625, 4.063}
-            << QStringList{"", "A"} << QList<int>{0, 0};
+            << QStringList { "00:00:04,063|00:00:05,000|A||" } << QList<double> { 4.0625, 4.063 }
+            << QStringList { "", "A" } << QList<int> { 0, 0 };
         QTest::newRow("half a millisecond rounds to even: up")
-            << QStringList{"00:00:04,188|00:00:05,000|A||"} << QList<double>{4.1875}
-            << QStringList{"A"} << QList<int>{0};
+            << QStringList { "00:00:04,188|00:00:05,000|A||" } << QList<double> { 4.1875 }
+            << QStringList { "A" } << QList<int> { 0 };
         QTest::newRow("end compares the position unrounded")
-            << QStringList{"00:00:01,000|00:00:05,000|A||", "00:00:06,000|00:00:07,000|B||"}
-            << QList<double>{4.9999, 5.0004} << QStringList{"A", ""} << QList<int>{0, 0};
+            << QStringList { "00:00:01,000|00:00:05,000|A||", "00:00:06,000|00:00:07,000|B||" }
+            << QList<double> { 4.9999, 5.0004 } << QStringList { "A", "" } << QList<int> { 0, 0 };
     }
     void timeline()
     {
@@ -122,10 +122,13 @@ private slots:
             rig.tickAt(positions[i]);
             const QStringList lines = shown[i].split(u'|');
             const QString line1 = lines[0];
-            const QString line2 =
-                lines.size() > 1 ? lines[1] : (line1.isEmpty() ? QString() : QStringLiteral(" "));
+            const QString line2
+                = lines.size() > 1 ? lines[1] : (line1.isEmpty() ? QString() : QStringLiteral(" "));
             QVERIFY2(rig.host.html == rig.htmlFor(line1, line2),
-                     qPrintable(QStringLiteral("tick %1 at %2: %3").arg(i).arg(positions[i]).arg(rig.host.html)));
+                qPrintable(QStringLiteral("tick %1 at %2: %3")
+                               .arg(i)
+                               .arg(positions[i])
+                               .arg(rig.host.html)));
             QCOMPARE(rig.state.CurrentSubIndex, cursor[i]);
         }
     }
@@ -139,7 +142,7 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("redrawn");
 
-        const QStringList fromZero{QStringLiteral("00:00:00,000|00:00:02,000|Zero||")};
+        const QStringList fromZero { QStringLiteral("00:00:00,000|00:00:02,000|Zero||") };
         QTest::newRow("position 0") << true << 0.0 << fromZero << true;
         QTest::newRow("position below 0") << true << -0.5 << fromZero << true;
         QTest::newRow("no list window yet") << false << 1.0 << fromZero << true;
@@ -163,13 +166,13 @@ private slots:
         QCOMPARE(rig.state.PaneLine2, QStringLiteral("lines"));
         QCOMPARE(rig.state.CurrentSubIndex, 0);
         QVERIFY(rig.host.moves.isEmpty());
-        QCOMPARE(rig.host.html, redrawn ? rig.htmlFor("kept", "lines")
-                                        : QStringLiteral("Sottotitoli non presenti:"));
+        QCOMPARE(rig.host.html,
+            redrawn ? rig.htmlFor("kept", "lines") : QStringLiteral("Sottotitoli non presenti:"));
     }
 
     void subtitleFromZeroShownOncePositionAboveZero()
     {
-        Rig rig({QStringLiteral("00:00:00,000|00:00:02,000|Zero||")});
+        Rig rig({ QStringLiteral("00:00:00,000|00:00:02,000|Zero||") });
         rig.tickAt(0.0);
         QCOMPARE(rig.state.PaneLine1, QString());
         rig.tickAt(0.1);
@@ -191,9 +194,10 @@ private slots:
             << "00:00:01,000|00:00:02,000|One|Two|Three" << 50 << "DejaVu Sans"
             << "<P align=\"center\"><FONT size=\"12\" face=\"DejaVu Sans\"><b>One<br>Two "
                "Three<b></FONT></P>";
-        QTest::newRow("only Line 3") << "00:00:01,000|00:00:02,000|||Three" << 50 << "Arial"
-                                     << "<P align=\"center\"><FONT size=\"12\" face=\"Arial\"><b><br> "
-                                        "Three<b></FONT></P>";
+        QTest::newRow("only Line 3")
+            << "00:00:01,000|00:00:02,000|||Three" << 50 << "Arial"
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Arial\"><b><br> "
+               "Three<b></FONT></P>";
         QTest::newRow("italics stay markup, text is escaped")
             << "00:00:01,000|00:00:02,000|<i>Hi</i> & bye||" << 50 << "Comic Sans MS"
             << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b><i>Hi</i> &amp; "
@@ -223,7 +227,7 @@ private slots:
         QFETCH(int, heightPx);
         QFETCH(QString, font);
         QFETCH(QString, html);
-        Rig rig({row});
+        Rig rig({ row });
         rig.host.heightPx = heightPx;
         rig.settings.SubsFont = font;
         rig.tickAt(1.5);
@@ -237,16 +241,22 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("line1");
         QTest::addColumn<QString>("line2");
-        QTest::newRow("no Line 2 or 3") << "00:00:03,000|00:00:04,000|Last" << "Last" << " ";
-        QTest::newRow("no Line 3") << "00:00:03,000|00:00:04,000|Last|Two" << "Last" << "Two ";
-        QTest::newRow("no text at all") << "00:00:03,000|00:00:04,000" << "" << " ";
+        QTest::newRow("no Line 2 or 3") << "00:00:03,000|00:00:04,000|Last"
+                                        << "Last"
+                                        << " ";
+        QTest::newRow("no Line 3") << "00:00:03,000|00:00:04,000|Last|Two"
+                                   << "Last"
+                                   << "Two ";
+        QTest::newRow("no text at all") << "00:00:03,000|00:00:04,000"
+                                        << ""
+                                        << " ";
     }
     void rowCutOffByEndOfFile()
     {
         QFETCH(QString, row);
         QFETCH(QString, line1);
         QFETCH(QString, line2);
-        Rig rig({QStringLiteral("00:00:01,000|00:00:02,000|First|Second|"), row});
+        Rig rig({ QStringLiteral("00:00:01,000|00:00:02,000|First|Second|"), row });
         rig.tickAt(1.5);
         rig.state.CurrentSubIndex = 1;
         rig.sync.LoadCurrentSubTimes();
@@ -261,9 +271,9 @@ private slots:
     {
         QTest::addColumn<QList<double>>("positions");
         QTest::addColumn<int>("writes");
-        QTest::newRow("one tick") << QList<double>{1.5} << 1;
-        QTest::newRow("steady subtitle") << QList<double>{1.5, 1.6, 1.7, 1.8} << 1;
-        QTest::newRow("subtitle, gap, subtitle") << QList<double>{1.5, 2.5, 2.6, 3.5, 3.6} << 3;
+        QTest::newRow("one tick") << QList<double> { 1.5 } << 1;
+        QTest::newRow("steady subtitle") << QList<double> { 1.5, 1.6, 1.7, 1.8 } << 1;
+        QTest::newRow("subtitle, gap, subtitle") << QList<double> { 1.5, 2.5, 2.6, 3.5, 3.6 } << 3;
     }
     void labelWrittenOnlyWhenChanged()
     {
@@ -354,7 +364,8 @@ private slots:
         QTest::addColumn<double>("start");
         QTest::addColumn<double>("end");
         QTest::newRow("both convert") << "00:01:02,500|01:00:00,000|x||" << 62.5 << 3600.0;
-        QTest::newRow("letter in From keeps both") << "00:00:0a,000|00:00:09,000|x||" << 10.0 << 20.0;
+        QTest::newRow("letter in From keeps both")
+            << "00:00:0a,000|00:00:09,000|x||" << 10.0 << 20.0;
         QTest::newRow("letter in To keeps To") << "00:00:05,000|00:00:x9,000|x||" << 5.0 << 20.0;
         QTest::newRow("no From cell") << "" << 10.0 << 20.0;
         QTest::newRow("no To cell") << "00:00:05,000" << 5.0 << 20.0;
@@ -365,7 +376,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(double, start);
         QFETCH(double, end);
-        Rig rig({QStringLiteral("00:00:10,000|00:00:20,000|before||"), row});
+        Rig rig({ QStringLiteral("00:00:10,000|00:00:20,000|before||"), row });
         QCOMPARE(rig.state.CurrentSubStart, 10.0);
         rig.state.CurrentSubIndex = 1;
         rig.sync.LoadCurrentSubTimes();
@@ -379,7 +390,8 @@ private slots:
         QTest::addColumn<bool>("player");
         QTest::addColumn<QString>("line1");
         QTest::addColumn<QString>("line2");
-        QTest::newRow("player") << true << "" << "";
+        QTest::newRow("player") << true << ""
+                                << "";
         QTest::newRow("no player") << false << "<FONT color=\"clRed\">Errore:<FONT>"
                                    << "<FONT color=\"clRed\">Lettore multimediale assente o non "
                                       "valido<FONT>";
@@ -444,22 +456,23 @@ private slots:
         const QString a = QStringLiteral("00:00:01,000|00:00:03,000|");
         const QString b = QStringLiteral("00:00:01,000|00:00:03,000|");
         QTest::newRow("two one-line rows keep the size")
-            << QStringList{a + "English||", b + "Deutsch||"} << 50
+            << QStringList { a + "English||", b + "Deutsch||" } << 50
             << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b>English<br>"
                "Deutsch<b></FONT></P>";
         QTest::newRow("three lines at 100 px: 27 * 2 / 3")
-            << QStringList{a + "One|Two|", b + "Three||"} << 100
+            << QStringList { a + "One|Two|", b + "Three||" } << 100
             << "<P align=\"center\"><FONT size=\"18\" face=\"Comic Sans MS\"><b>One<br>Two "
                "<br>Three<b></FONT></P>";
         QTest::newRow("four lines at 50 px: not below 8")
-            << QStringList{a + "One|Two|", b + "Three|Four|"} << 50
+            << QStringList { a + "One|Two|", b + "Three|Four|" } << 50
             << "<P align=\"center\"><FONT size=\"8\" face=\"Comic Sans MS\"><b>One<br>Two "
                "<br>Three<br>Four <b></FONT></P>";
         QTest::newRow("a row without text adds no line")
-            << QStringList{a + "||", b + "Only||"} << 50
-            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b>Only<br><b></FONT></P>";
+            << QStringList { a + "||", b + "Only||" } << 50
+            << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans "
+               "MS\"><b>Only<br><b></FONT></P>";
         QTest::newRow("file order, not start order")
-            << QStringList{"00:00:01,200|00:00:03,000|Late start||", a + "Early start||"} << 50
+            << QStringList { "00:00:01,200|00:00:03,000|Late start||", a + "Early start||" } << 50
             << "<P align=\"center\"><FONT size=\"12\" face=\"Comic Sans MS\"><b>Late start<br>"
                "Early start<b></FONT></P>";
     }
@@ -501,13 +514,15 @@ private slots:
         Rig rig({});
         rig.tickAt(1.5);
         QCOMPARE(rig.host.html, QString());
-        rig.track.appendRow(SubtitleRow{{"1", "00:00:01,000", "00:00:02,000", "First", "", ""}});
+        rig.track.appendRow(
+            SubtitleRow { { "1", "00:00:01,000", "00:00:02,000", "First", "", "" } });
         rig.tickAt(1.6);
         QCOMPARE(rig.host.html, rig.htmlFor("First", " "));
-        rig.track.appendRow(SubtitleRow{{"2", "00:00:01,500", "00:00:02,500", "Second", "", ""}});
+        rig.track.appendRow(
+            SubtitleRow { { "2", "00:00:01,500", "00:00:02,500", "Second", "", "" } });
         rig.tickAt(1.7);
         QCOMPARE(rig.host.html, rig.htmlFor("First", "Second"));
-        fillTrack(rig.track, {QStringLiteral("00:00:01,000|00:00:02,000|Other film||")});
+        fillTrack(rig.track, { QStringLiteral("00:00:01,000|00:00:02,000|Other film||") });
         rig.tickAt(1.8);
         QCOMPARE(rig.host.html, rig.htmlFor("Other film", " "));
     }
@@ -521,19 +536,19 @@ private slots:
         QTest::addColumn<QStringList>("indexedRows");
         QTest::addColumn<QString>("shownAt5");
 
-        QTest::newRow("fits: used") << QStringList{"00:00:09,000|00:00:10,000|X||",
-                                                   "00:00:04,000|00:00:06,000|Y||"}
-                                    << "B";
+        QTest::newRow("fits: used")
+            << QStringList { "00:00:09,000|00:00:10,000|X||", "00:00:04,000|00:00:06,000|Y||" }
+            << "B";
         QTest::newRow("other row count: built afresh")
-            << QStringList{"00:00:04,000|00:00:06,000|X||"} << "A";
+            << QStringList { "00:00:04,000|00:00:06,000|X||" } << "A";
     }
 
     void handedOverIndex()
     {
         QFETCH(QStringList, indexedRows);
         QFETCH(QString, shownAt5);
-        Rig rig({QStringLiteral("00:00:04,500|00:00:05,500|A||"),
-                 QStringLiteral("00:00:09,000|00:00:10,000|B||")});
+        Rig rig({ QStringLiteral("00:00:04,500|00:00:05,500|A||"),
+            QStringLiteral("00:00:09,000|00:00:10,000|B||") });
         SubtitleTrack indexed;
         fillTrack(indexed, indexedRows);
         SubtitleTimeIndex index;
@@ -543,8 +558,9 @@ private slots:
         // Y's time, B's row: the handed index names rows of the track it came with.
         QCOMPARE(rig.host.html, rig.htmlFor(shownAt5, " "));
         // A change of the track afterwards makes it stale like any index.
-        fillTrack(rig.track, {QStringLiteral("00:00:04,900|00:00:05,100|C||"),
-                              QStringLiteral("00:00:09,000|00:00:10,000|D||")});
+        fillTrack(rig.track,
+            { QStringLiteral("00:00:04,900|00:00:05,100|C||"),
+                QStringLiteral("00:00:09,000|00:00:10,000|D||") });
         rig.tickAt(5.01);
         QCOMPARE(rig.host.html, rig.htmlFor("C", " "));
     }

@@ -14,8 +14,8 @@ namespace {
 
 QString srtTime(int ms)
 {
-    return QString::asprintf("%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-                             ms % 1000);
+    return QString::asprintf(
+        "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
 }
 
 struct Row
@@ -57,14 +57,14 @@ private slots:
         QList<Row> rows;
         QList<SubtitleRow> cells;
         for (int i = 0; i < rowCount; ++i) {
-            Row row{at(random), 0, oneIn(random) != 0};
+            Row row { at(random), 0, oneIn(random) != 0 };
             row.toMs = i < longRows ? filmMs : row.fromMs + length(random);
             if (i % 7 == 1 && i > 0) // simultaneous with the row before
-                row = Row{rows.last().fromMs, rows.last().toMs, true};
+                row = Row { rows.last().fromMs, rows.last().toMs, true };
             rows.append(row);
             const QString from = row.valid ? srtTime(row.fromMs) : QStringLiteral("00:00:0x,000");
             cells.append(
-                SubtitleRow{{QString::number(i + 1), from, srtTime(row.toMs), "t", "", ""}});
+                SubtitleRow { { QString::number(i + 1), from, srtTime(row.toMs), "t", "", "" } });
         }
         SubtitleTrack track;
         track.appendRows(cells);
@@ -74,8 +74,8 @@ private slots:
         std::vector<std::int32_t> places;
         for (int probe = 0; probe < 2000; ++probe) {
             // The first probes land exactly on a To, the inclusive end.
-            const int tMs =
-                probe < 10 && !rows.isEmpty() ? rows[probe % rows.size()].toMs : at(random);
+            const int tMs
+                = probe < 10 && !rows.isEmpty() ? rows[probe % rows.size()].toMs : at(random);
             const double t = tMs / 1000.0;
             index.covering(t, t, places);
             QList<int> found;

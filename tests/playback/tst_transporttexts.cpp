@@ -11,12 +11,18 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mm:ss") << "01:23" << "00:01:23";
-        QTest::newRow("mm.ss") << "01.23" << "00:01:23";
-        QTest::newRow("ss") << "05" << "00:00:05";
-        QTest::newRow("empty") << "" << "00:00:00";
-        QTest::newRow("h:mm:ss unchanged") << "1:02:03" << "1:02:03";
-        QTest::newRow("hh.mm.ss") << "01.02.03" << "01:02:03";
+        QTest::newRow("mm:ss") << "01:23"
+                               << "00:01:23";
+        QTest::newRow("mm.ss") << "01.23"
+                               << "00:01:23";
+        QTest::newRow("ss") << "05"
+                            << "00:00:05";
+        QTest::newRow("empty") << ""
+                               << "00:00:00";
+        QTest::newRow("h:mm:ss unchanged") << "1:02:03"
+                                           << "1:02:03";
+        QTest::newRow("hh.mm.ss") << "01.02.03"
+                                  << "01:02:03";
     }
     void positionLabel()
     {
@@ -45,10 +51,14 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mm:ss") << "01:23" << "00.01:23";
-        QTest::newRow("ss") << "05" << "00.00.05";
-        QTest::newRow("h:mm:ss") << "1:02:03" << "1:02:03";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("mm:ss") << "01:23"
+                               << "00.01:23";
+        QTest::newRow("ss") << "05"
+                            << "00.00.05";
+        QTest::newRow("h:mm:ss") << "1:02:03"
+                                 << "1:02:03";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void durationLabel()
     {

@@ -2,9 +2,9 @@
 #include "subtitles/SsaAssReader.h"
 #include "subtitles/SubRipReader.h"
 #include "subtitles/SubViewerReader.h"
+#include "subtitles/SubtitleFormatDetection.h"
 #include "subtitles/SubtitleLineLoader.h"
 #include "subtitles/SubtitleTime.h"
-#include "subtitles/SubtitleFormatDetection.h"
 #include "subtitles/SubtitleTrack.h"
 #include "subtitles/TextSplitting.h"
 #include "subtitles/WebVttReader.h"
@@ -16,22 +16,26 @@
 // rows (run under AddressSanitizer and UndefinedBehaviorSanitizer as well).
 namespace {
 
-const QByteArray SubRipFixture = "\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,500\r\n<i>Caf\xC3\xA9</i>\r\n"
-                                 "\r\n2\r\n00:00:03,000 --> 00:00:04,000 X1:1\r\nA\r\nB\r\nC\r\nD\r\n\r\n";
-const QByteArray AssFixture =
-    "[Script Info]\nScriptType: v4.00+\n[V4+ Styles]\nFormat: Name, Fontsize\nStyle: D,20\n"
-    "[Events]\nFormat: Layer, Start, End, Style, Text\n"
-    "Dialogue: 0,0:00:01.50,0:00:04.00,D,{\\pos(1,2)}Hel{lo}\\Nworld\\Nx\\Ny\n"
-    "Dialogue: 0,0:00:05.00,0:00:06.00,D,}odd{\\i1}\xE9t\xE9\nComment: 0,a,b,c,d\n";
-const QByteArray SubViewerFixture =
-    "[INFORMATION]\n[TITLE]x\n[END INFORMATION]\n[SUBTITLE]\n00:00:01.00,00:00:04.00\n"
-    "Hello[br]world[br]a[br]b\n\n01:00:00.00,01:00:02.50\n\xD0\x9F\xD1\x80\xD0\xB8\n0\n";
+const QByteArray SubRipFixture
+    = "\xEF\xBB\xBF"
+      "1\r\n00:00:01,000 --> 00:00:02,500\r\n<i>Caf\xC3\xA9</i>\r\n"
+      "\r\n2\r\n00:00:03,000 --> 00:00:04,000 X1:1\r\nA\r\nB\r\nC\r\nD\r\n\r\n";
+const QByteArray AssFixture
+    = "[Script Info]\nScriptType: v4.00+\n[V4+ Styles]\nFormat: Name, Fontsize\nStyle: D,20\n"
+      "[Events]\nFormat: Layer, Start, End, Style, Text\n"
+      "Dialogue: 0,0:00:01.50,0:00:04.00,D,{\\pos(1,2)}Hel{lo}\\Nworld\\Nx\\Ny\n"
+      "Dialogue: 0,0:00:05.00,0:00:06.00,D,}odd{\\i1}\xE9t\xE9\nComment: 0,a,b,c,d\n";
+const QByteArray SubViewerFixture
+    = "[INFORMATION]\n[TITLE]x\n[END INFORMATION]\n[SUBTITLE]\n00:00:01.00,00:00:04.00\n"
+      "Hello[br]world[br]a[br]b\n\n01:00:00.00,01:00:02.50\n\xD0\x9F\xD1\x80\xD0\xB8\n0\n";
 
-const QByteArray MicroDvdFixture = "{1}{1}25\r\n{25}{50}{y:i}Hel\xF0\x9F\x98\x80lo|wor{c:$FF}ld|a|b\r\n"
-                                  "{75}{100}{bad\r\n";
+const QByteArray MicroDvdFixture
+    = "{1}{1}25\r\n{25}{50}{y:i}Hel\xF0\x9F\x98\x80lo|wor{c:$FF}ld|a|b\r\n"
+      "{75}{100}{bad\r\n";
 const QByteArray Mpl2Fixture = "[10][25]Hello|/world\n[30][45]\xC3\xA9|a|b|c\n";
-const QByteArray WebVttFixture = "WEBVTT\n\nNOTE x\n\nid\n00:01.000 --> 00:02.500 align:start\n"
-                                 "<i>A</i>\nB\nC\nD\n\n01:00:00.000 --> 01:00:01.000\n\xF0\x9F\x98\x80\n";
+const QByteArray WebVttFixture
+    = "WEBVTT\n\nNOTE x\n\nid\n00:01.000 --> 00:02.500 align:start\n"
+      "<i>A</i>\nB\nC\nD\n\n01:00:00.000 --> 01:00:01.000\n\xF0\x9F\x98\x80\n";
 
 struct Shape
 {
@@ -56,7 +60,8 @@ void readAll(QByteArrayView bytes)
             readWebVtt(lines, cues);
         for (int i = 0; i < cues.count(); ++i) {
             const QStringList cells = cues.row(i).cells;
-            QVERIFY2(cells.size() >= 3 && cells.size() <= 6, qPrintable(QString::number(cells.size())));
+            QVERIFY2(
+                cells.size() >= 3 && cells.size() <= 6, qPrintable(QString::number(cells.size())));
             QVERIFY(!cells.first().isEmpty());
             QVERIFY(subtitleTimeToSeconds(cells.at(SubtitleTrack::From)).has_value());
             QVERIFY(subtitleTimeToSeconds(cells.at(SubtitleTrack::To)).has_value());
@@ -86,12 +91,11 @@ void readAll(QByteArrayView bytes)
 // Bytes that look enough like subtitle files to reach deep into the readers.
 QByteArray randomSubtitleLike(QRandomGenerator &random)
 {
-    static const QByteArray pieces[] = {
-        "00:", "0", ":", ",", ".", "\r", "\n", "\r\n", "{", "}", "\\N", "[br]", "Dialogue:",
-        "Format:", "[Events]", " start", " end", " text", "00:00:01,000 --> 00:00:02,000",
-        "0:00:01.00", "00:00:01.00,00:00:02.00", " ", "\xC3", "\xA9", "\xF0\x9F\x98\x80",
-        "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF", QByteArray(1, '\0'), "1", "x", "-->", "{25}",
-        "[10]", "{y:i}", "|", "WEBVTT", "00:01.5", "-"};
+    static const QByteArray pieces[] = { "00:", "0", ":", ",", ".", "\r", "\n", "\r\n", "{", "}",
+        "\\N", "[br]", "Dialogue:", "Format:", "[Events]", " start", " end", " text",
+        "00:00:01,000 --> 00:00:02,000", "0:00:01.00", "00:00:01.00,00:00:02.00", " ", "\xC3",
+        "\xA9", "\xF0\x9F\x98\x80", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF", QByteArray(1, '\0'),
+        "1", "x", "-->", "{25}", "[10]", "{y:i}", "|", "WEBVTT", "00:01.5", "-" };
     QByteArray bytes;
     const int count = random.bounded(80);
     for (int i = 0; i < count; ++i) {

@@ -41,12 +41,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("extension replaced") << "/films/film.avi" << "/films/film.srt";
-        QTest::newRow("last dot counts") << "/films/film.part1.mkv" << "/films/film.part1.srt";
-        QTest::newRow("no extension") << "/films/film" << "/films/film.srt";
-        QTest::newRow("dot in folder name") << "/my.videos/film" << "/my.videos/film.srt";
-        QTest::newRow("trailing dot") << "film." << "film.srt";
-        QTest::newRow("relative") << "film.avi" << "film.srt";
+        QTest::newRow("extension replaced") << "/films/film.avi"
+                                            << "/films/film.srt";
+        QTest::newRow("last dot counts") << "/films/film.part1.mkv"
+                                         << "/films/film.part1.srt";
+        QTest::newRow("no extension") << "/films/film"
+                                      << "/films/film.srt";
+        QTest::newRow("dot in folder name") << "/my.videos/film"
+                                            << "/my.videos/film.srt";
+        QTest::newRow("trailing dot") << "film."
+                                      << "film.srt";
+        QTest::newRow("relative") << "film.avi"
+                                  << "film.srt";
     }
     void replaceExtension()
     {
@@ -62,33 +68,35 @@ private slots:
         QTest::addColumn<QString>("expectedFile");
         QTest::addColumn<SubtitleFormat>("expectedFormat");
 
-        QTest::newRow("srt before sub") << QStringList{"film.avi", "film.srt", "film.sub"}
-                                        << "film.avi" << "film.srt" << SubtitleFormat::SubRip;
-        QTest::newRow("only ssa") << QStringList{"film.avi", "film.ssa"} << "film.avi"
+        QTest::newRow("srt before sub")
+            << QStringList { "film.avi", "film.srt", "film.sub" } << "film.avi"
+            << "film.srt" << SubtitleFormat::SubRip;
+        QTest::newRow("only ssa") << QStringList { "film.avi", "film.ssa" } << "film.avi"
                                   << "film.ssa" << SubtitleFormat::SsaAss;
         QTest::newRow("ass before ssa and sub")
-            << QStringList{"film.sub", "film.ssa", "film.ass"} << "film.avi" << "film.ass"
-            << SubtitleFormat::SsaAss;
-        QTest::newRow("only sub") << QStringList{"film.sub"} << "film.mkv" << "film.sub"
-                                  << SubtitleFormat::SubViewer;
-        QTest::newRow("media without extension") << QStringList{"film", "film.srt"} << "film"
+            << QStringList { "film.sub", "film.ssa", "film.ass" } << "film.avi"
+            << "film.ass" << SubtitleFormat::SsaAss;
+        QTest::newRow("only sub") << QStringList { "film.sub" } << "film.mkv"
+                                  << "film.sub" << SubtitleFormat::SubViewer;
+        QTest::newRow("media without extension") << QStringList { "film", "film.srt" } << "film"
                                                  << "film.srt" << SubtitleFormat::SubRip;
         QTest::newRow("dot in folder name")
-            << QStringList{"my.videos/film", "my.videos/film.srt", "my.srt"} << "my.videos/film"
+            << QStringList { "my.videos/film", "my.videos/film.srt", "my.srt" } << "my.videos/film"
             << "my.videos/film.srt" << SubtitleFormat::SubRip;
-        QTest::newRow("media need not exist") << QStringList{"film.srt"} << "film.avi"
+        QTest::newRow("media need not exist") << QStringList { "film.srt" } << "film.avi"
                                               << "film.srt" << SubtitleFormat::SubRip;
         QTest::newRow("folder with a subtitle name skipped")
-            << QStringList{"film.srt/", "film.sub"} << "film.avi" << "film.sub"
-            << SubtitleFormat::SubViewer;
-        QTest::newRow("vtt after the others") << QStringList{"film.vtt", "film.sub"} << "film.avi"
-                                              << "film.sub" << SubtitleFormat::SubViewer;
-        QTest::newRow("only vtt") << QStringList{"film.vtt"} << "film.avi" << "film.vtt"
-                                  << SubtitleFormat::WebVtt;
-        QTest::newRow("other name") << QStringList{"film.avi", "other.srt"} << "film.avi" << ""
-                                    << SubtitleFormat::SubRip;
-        QTest::newRow("nothing beside") << QStringList{"film.avi"} << "film.avi" << ""
-                                        << SubtitleFormat::SubRip;
+            << QStringList { "film.srt/", "film.sub" } << "film.avi"
+            << "film.sub" << SubtitleFormat::SubViewer;
+        QTest::newRow("vtt after the others")
+            << QStringList { "film.vtt", "film.sub" } << "film.avi"
+            << "film.sub" << SubtitleFormat::SubViewer;
+        QTest::newRow("only vtt") << QStringList { "film.vtt" } << "film.avi"
+                                  << "film.vtt" << SubtitleFormat::WebVtt;
+        QTest::newRow("other name") << QStringList { "film.avi", "other.srt" } << "film.avi"
+                                    << "" << SubtitleFormat::SubRip;
+        QTest::newRow("nothing beside") << QStringList { "film.avi" } << "film.avi"
+                                        << "" << SubtitleFormat::SubRip;
     }
     void find()
     {
@@ -120,45 +128,50 @@ private slots:
         QTest::addColumn<SubtitleFormat>("expectedFormat");
 
         const QString en = QStringLiteral("English");
-        QTest::newRow("extension in other case")
-            << QStringList{"film.SRT"} << "film.avi" << en << "film.SRT" << SubtitleFormat::SubRip;
-        QTest::newRow("name in other case")
-            << QStringList{"FILM.Ass"} << "film.avi" << en << "FILM.Ass" << SubtitleFormat::SsaAss;
+        QTest::newRow("extension in other case") << QStringList { "film.SRT" } << "film.avi" << en
+                                                 << "film.SRT" << SubtitleFormat::SubRip;
+        QTest::newRow("name in other case") << QStringList { "FILM.Ass" } << "film.avi" << en
+                                            << "FILM.Ass" << SubtitleFormat::SsaAss;
         QTest::newRow("exact name before other case")
-            << QStringList{"film.SRT", "film.sub"} << "film.avi" << en << "film.sub"
+            << QStringList { "film.SRT", "film.sub" } << "film.avi" << en << "film.sub"
             << SubtitleFormat::SubViewer;
         QTest::newRow("other case in extension order")
-            << QStringList{"FILM.SUB", "Film.Srt"} << "film.avi" << en << "Film.Srt"
+            << QStringList { "FILM.SUB", "Film.Srt" } << "film.avi" << en << "Film.Srt"
             << SubtitleFormat::SubRip;
         QTest::newRow("other case before tagged")
-            << QStringList{"film.en.srt", "Film.SSA"} << "film.avi" << en << "Film.SSA"
+            << QStringList { "film.en.srt", "Film.SSA" } << "film.avi" << en << "Film.SSA"
             << SubtitleFormat::SsaAss;
-        QTest::newRow("tagged") << QStringList{"film.en.srt"} << "film.avi" << en << "film.en.srt"
-                                << SubtitleFormat::SubRip;
+        QTest::newRow("tagged") << QStringList { "film.en.srt" } << "film.avi" << en
+                                << "film.en.srt" << SubtitleFormat::SubRip;
         QTest::newRow("current language first")
-            << QStringList{"film.de.srt", "film.en.srt", "film.it.srt"} << "film.avi"
-            << "Italiano" << "film.it.srt" << SubtitleFormat::SubRip;
+            << QStringList { "film.de.srt", "film.en.srt", "film.it.srt" } << "film.avi"
+            << "Italiano"
+            << "film.it.srt" << SubtitleFormat::SubRip;
         QTest::newRow("three-letter code")
-            << QStringList{"film.en.srt", "film.rus.ass"} << "film.avi" << "Russian"
+            << QStringList { "film.en.srt", "film.rus.ass" } << "film.avi"
+            << "Russian"
             << "film.rus.ass" << SubtitleFormat::SsaAss;
         QTest::newRow("English next")
-            << QStringList{"film.de.srt", "film.en-US.sub", "film.fr.srt"} << "film.avi"
-            << "Italiano" << "film.en-US.sub" << SubtitleFormat::SubViewer;
+            << QStringList { "film.de.srt", "film.en-US.sub", "film.fr.srt" } << "film.avi"
+            << "Italiano"
+            << "film.en-US.sub" << SubtitleFormat::SubViewer;
         QTest::newRow("then alphabetical")
-            << QStringList{"film.pt.srt", "film.de.ssa", "film.fr.srt"} << "film.avi" << en
+            << QStringList { "film.pt.srt", "film.de.ssa", "film.fr.srt" } << "film.avi" << en
             << "film.de.ssa" << SubtitleFormat::SsaAss;
         QTest::newRow("one tag in extension order")
-            << QStringList{"film.en.sub", "film.en.ass"} << "film.avi" << en << "film.en.ass"
+            << QStringList { "film.en.sub", "film.en.ass" } << "film.avi" << en << "film.en.ass"
             << SubtitleFormat::SsaAss;
         QTest::newRow("tag and extension in other case")
-            << QStringList{"Film.EN.SRT"} << "film.avi" << "" << "Film.EN.SRT"
-            << SubtitleFormat::SubRip;
-        QTest::newRow("decoys")
-            << QStringList{"film.en.srt.bak", "film.en.txt", "filmx.en.srt", "other.en.srt",
-                           "film.en/", "film..srt", "film.en.fr srt", "film.a b.srt", "film.en.srt/"}
-            << "film.avi" << en << "" << SubtitleFormat::SubRip;
+            << QStringList { "Film.EN.SRT" } << "film.avi"
+            << ""
+            << "Film.EN.SRT" << SubtitleFormat::SubRip;
+        QTest::newRow("decoys") << QStringList { "film.en.srt.bak", "film.en.txt", "filmx.en.srt",
+            "other.en.srt", "film.en/", "film..srt", "film.en.fr srt", "film.a b.srt",
+            "film.en.srt/" } << "film.avi"
+                                << en << "" << SubtitleFormat::SubRip;
         QTest::newRow("no tag matches another name")
-            << QStringList{"film.part1.en.srt"} << "film.avi" << en << "" << SubtitleFormat::SubRip;
+            << QStringList { "film.part1.en.srt" } << "film.avi" << en << ""
+            << SubtitleFormat::SubRip;
     }
     void findOtherCaseAndTagged()
     {
@@ -185,8 +198,10 @@ private slots:
     {
         QTest::addColumn<QString>("media");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("film") << "/films/My Film.mkv" << "My Film.srt";
-        QTest::newRow("no extension") << "/my.films/film" << "film.srt";
+        QTest::newRow("film") << "/films/My Film.mkv"
+                              << "My Film.srt";
+        QTest::newRow("no extension") << "/my.films/film"
+                                      << "film.srt";
     }
     void firstSidecarName()
     {
@@ -225,14 +240,14 @@ private slots:
         QTest::addColumn<Rows>("expected");
         QTest::newRow("SubRip") << SubtitleFormat::SubRip
                                 << QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n")
-                                << Rows{{"1", "00:00:01,000", "00:00:02,000", "Hi"}};
+                                << Rows { { "1", "00:00:01,000", "00:00:02,000", "Hi" } };
         QTest::newRow("SSA/ASS") << SubtitleFormat::SsaAss
                                  << QByteArray("[Events]\nFormat: Start, End, Text\n"
                                                "Dialogue: 0:00:01.00,0:00:02.00,{\\b1}Hi\n")
-                                 << Rows{{"1", "00:00:01,000", "00:00:02,000", "Hi", "", ""}};
-        QTest::newRow("SubViewer") << SubtitleFormat::SubViewer
-                                   << QByteArray("00:00:01.00,00:00:02.00\nHi[br]there\n")
-                                   << Rows{{"1", "00:00:01,000", "00:00:02,000", "Hi", "there", ""}};
+                                 << Rows { { "1", "00:00:01,000", "00:00:02,000", "Hi", "", "" } };
+        QTest::newRow("SubViewer")
+            << SubtitleFormat::SubViewer << QByteArray("00:00:01.00,00:00:02.00\nHi[br]there\n")
+            << Rows { { "1", "00:00:01,000", "00:00:02,000", "Hi", "there", "" } };
     }
     void loadFile()
     {
@@ -241,7 +256,7 @@ private slots:
         QFETCH(Rows, expected);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QVERIFY(createEntries(QDir(dir.path()), {"subs"}, content));
+        QVERIFY(createEntries(QDir(dir.path()), { "subs" }, content));
         SubtitleLines lines;
         SubtitleTrack track;
         QVERIFY(loadSubtitleFile(dir.filePath("subs"), format, lines, track, 1252));
@@ -253,12 +268,12 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        SubtitleLines lines{"previous"};
+        SubtitleLines lines { "previous" };
         SubtitleTrack track;
         QString reason;
-        QVERIFY(!loadSubtitleFile(dir.filePath("gone.srt"), SubtitleFormat::SubRip, lines, track,
-                                  1252, &reason));
-        QCOMPARE(lines, QStringList{"previous"});
+        QVERIFY(!loadSubtitleFile(
+            dir.filePath("gone.srt"), SubtitleFormat::SubRip, lines, track, 1252, &reason));
+        QCOMPARE(lines, QStringList { "previous" });
         QCOMPARE(track.count(), 0);
         QVERIFY(!reason.isEmpty());
     }

@@ -33,10 +33,10 @@ private slots:
         QTest::addColumn<SubtitleFormat>("byExtension");
         QTest::addColumn<std::optional<SubtitleFormat>>("expected");
 
-        const auto row = [](const char *name, const QString &text, F extension,
-                            std::optional<F> expected) {
-            QTest::newRow(name) << text << extension << expected;
-        };
+        const auto row
+            = [](const char *name, const QString &text, F extension, std::optional<F> expected) {
+                  QTest::newRow(name) << text << extension << expected;
+              };
         row("SubRip as .srt", SubRip, F::SubRip, F::SubRip);
         row("SubRip as .sub", SubRip, F::SubViewer, F::SubRip);
         row("SubRip with an odd arrow as .srt", "1\n00:00:01,000abcde00:00:02,000\nHi\n", F::SubRip,

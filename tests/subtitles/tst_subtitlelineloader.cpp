@@ -48,7 +48,8 @@ QByteArray toUtf16(const QString &text, bool bigEndian, bool mark = true)
 
 QByteArray toUtf32(const QString &text, bool bigEndian)
 {
-    QByteArray bytes = bigEndian ? QByteArrayLiteral("\0\0\xFE\xFF") : QByteArrayLiteral("\xFF\xFE\0\0");
+    QByteArray bytes
+        = bigEndian ? QByteArrayLiteral("\0\0\xFE\xFF") : QByteArrayLiteral("\xFF\xFE\0\0");
     for (const char32_t u : text.toUcs4()) {
         for (int i = 0; i < 4; ++i)
             bytes.append(char(u >> (8 * (bigEndian ? 3 - i : i))));
@@ -78,20 +79,22 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("empty") << QByteArray() << QStringList{};
-        QTest::newRow("one line, no break") << QByteArray("a") << QStringList{"a"};
-        QTest::newRow("final break adds nothing") << QByteArray("a\n") << QStringList{"a"};
-        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
-        QTest::newRow("LF") << QByteArray("a\nb") << QStringList{"a", "b"};
-        QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-        QTest::newRow("LF CR gives an empty line") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
-        QTest::newRow("blank line") << QByteArray("a\r\n\r\nb") << QStringList{"a", "", "b"};
-        QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << QStringList{"a", ""};
-        QTest::newRow("lone break") << QByteArray("\n") << QStringList{""};
+        QTest::newRow("empty") << QByteArray() << QStringList {};
+        QTest::newRow("one line, no break") << QByteArray("a") << QStringList { "a" };
+        QTest::newRow("final break adds nothing") << QByteArray("a\n") << QStringList { "a" };
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList { "a", "b" };
+        QTest::newRow("LF") << QByteArray("a\nb") << QStringList { "a", "b" };
+        QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList { "a", "b" };
+        QTest::newRow("LF CR gives an empty line")
+            << QByteArray("a\n\rb") << QStringList { "a", "", "b" };
+        QTest::newRow("blank line") << QByteArray("a\r\n\r\nb") << QStringList { "a", "", "b" };
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << QStringList { "a", "" };
+        QTest::newRow("lone break") << QByteArray("\n") << QStringList { "" };
         QTest::newRow("zero byte ends the text")
-            << QByteArrayLiteral("a\nb\0c\nd") << QStringList{"a", "b"};
-        QTest::newRow("zero byte first") << QByteArrayLiteral("\0abc") << QStringList{};
-        QTest::newRow("zero byte after a break") << QByteArrayLiteral("a\n\0b") << QStringList{"a"};
+            << QByteArrayLiteral("a\nb\0c\nd") << QStringList { "a", "b" };
+        QTest::newRow("zero byte first") << QByteArrayLiteral("\0abc") << QStringList {};
+        QTest::newRow("zero byte after a break")
+            << QByteArrayLiteral("a\n\0b") << QStringList { "a" };
     }
     void splitting()
     {
@@ -107,44 +110,45 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("UTF-8 two and three bytes")
-            << QByteArray("Caf\xC3\xA9 \xE2\x82\xAC\n") << 1252 << QStringList{u"Café €"_s};
+            << QByteArray("Caf\xC3\xA9 \xE2\x82\xAC\n") << 1252 << QStringList { u"Café €"_s };
         QTest::newRow("UTF-8 four bytes")
-            << QByteArray("a \xF0\x9F\x98\x80 b") << 1252 << QStringList{u"a 😀 b"_s};
-        QTest::newRow("UTF-8 byte-order mark dropped")
-            << QByteArray("\xEF\xBB\xBF" "1\r\nx") << 1252 << QStringList{"1", "x"};
-        QTest::newRow("byte-order mark of a joined file dropped")
-            << QByteArray("a\n\xEF\xBB\xBF" "b") << 1252 << QStringList{"a", "b"};
+            << QByteArray("a \xF0\x9F\x98\x80 b") << 1252 << QStringList { u"a 😀 b"_s };
+        QTest::newRow("UTF-8 byte-order mark dropped") << QByteArray("\xEF\xBB\xBF"
+                                                                     "1\r\nx")
+                                                       << 1252 << QStringList { "1", "x" };
+        QTest::newRow("byte-order mark of a joined file dropped") << QByteArray(
+            "a\n\xEF\xBB\xBF"
+            "b") << 1252 << QStringList { "a", "b" };
         QTest::newRow("UTF-16 LE")
-            << toUtf16(u"1\r\nГрüße 😀\r\n"_s, false) << 1252 << QStringList{"1", u"Грüße 😀"_s};
+            << toUtf16(u"1\r\nГрüße 😀\r\n"_s, false) << 1252 << QStringList { "1", u"Грüße 😀"_s };
         QTest::newRow("UTF-16 BE")
-            << toUtf16(u"1\nГрüße 😀"_s, true) << 1252 << QStringList{"1", u"Грüße 😀"_s};
+            << toUtf16(u"1\nГрüße 😀"_s, true) << 1252 << QStringList { "1", u"Грüße 😀"_s };
         // U+0100 has a zero byte but is no zero unit; U+0000 ends the text.
         QTest::newRow("UTF-16 zero unit ends the text")
             << toUtf16(QStringLiteral("\u0100a\nb") + QChar(0) + u"c\nd"_s, false) << 1252
-            << QStringList{u"\u0100a"_s, "b"};
+            << QStringList { u"\u0100a"_s, "b" };
         QTest::newRow("UTF-16 LF CR")
-            << toUtf16(u"a\n\rb"_s, true) << 1252 << QStringList{"a", "", "b"};
+            << toUtf16(u"a\n\rb"_s, true) << 1252 << QStringList { "a", "", "b" };
         QTest::newRow("UTF-16 odd last byte ignored")
-            << toUtf16(u"ab"_s, false) + 'x' << 1252 << QStringList{"ab"};
+            << toUtf16(u"ab"_s, false) + 'x' << 1252 << QStringList { "ab" };
         QTest::newRow("UTF-32 LE")
-            << toUtf32(u"1\r\nГрüße 😀\r\n"_s, false) << 1252 << QStringList{"1", u"Грüße 😀"_s};
+            << toUtf32(u"1\r\nГрüße 😀\r\n"_s, false) << 1252 << QStringList { "1", u"Грüße 😀"_s };
         QTest::newRow("UTF-32 BE")
-            << toUtf32(u"1\nГрüße 😀"_s, true) << 1252 << QStringList{"1", u"Грüße 😀"_s};
+            << toUtf32(u"1\nГрüße 😀"_s, true) << 1252 << QStringList { "1", u"Грüße 😀"_s };
         QTest::newRow("UTF-32 zero unit ends the text")
-            << toUtf32(u"a\nb"_s + QChar(0) + u"c"_s, false) << 1252 << QStringList{"a", "b"};
+            << toUtf32(u"a\nb"_s + QChar(0) + u"c"_s, false) << 1252 << QStringList { "a", "b" };
         QTest::newRow("UTF-16 LE without mark")
-            << toUtf16(u"1\r\n00:00:01,000 --> 00:00:02,000\r\nГрüße 😀\r\n"_s, false, false)
-            << 1252 << QStringList{"1", "00:00:01,000 --> 00:00:02,000", u"Грüße 😀"_s};
+            << toUtf16(u"1\r\n00:00:01,000 --> 00:00:02,000\r\nГрüße 😀\r\n"_s, false, false) << 1252
+            << QStringList { "1", "00:00:01,000 --> 00:00:02,000", u"Грüße 😀"_s };
         QTest::newRow("UTF-16 BE without mark")
             << toUtf16(u"1\n00:00:01,000 --> 00:00:02,000\nЁж"_s, true, false) << 1252
-            << QStringList{"1", "00:00:01,000 --> 00:00:02,000", u"Ёж"_s};
+            << QStringList { "1", "00:00:01,000 --> 00:00:02,000", u"Ёж"_s };
         QTest::newRow("Cyrillic UTF-16 without mark")
             << toUtf16(RussianLines, false, false) << 1252 << RussianLines.split(u'\n');
         QTest::newRow("Windows-1251 file detected")
             << toWindows1251(RussianLines) << 1252 << RussianLines.split(u'\n');
         QTest::newRow("Windows-1252 file detected")
-            << FrenchLines.toLatin1()
-            << 1251 << FrenchLines.split(u'\n');
+            << FrenchLines.toLatin1() << 1251 << FrenchLines.split(u'\n');
     }
     void decoding()
     {
@@ -177,8 +181,9 @@ private slots:
         QFETCH(int, fallbackCodePage);
         QFETCH(QByteArray, brokenBytes);
         QFETCH(QString, brokenLine);
-        const QByteArray bytes = "1\n00:00:01,000 --> 00:00:02,000\nGr\xC3\xBC\xC3\x9F" "e\n"
-                                 + brokenBytes + "\n\xE2\x82\xAC 5\n";
+        const QByteArray bytes = "1\n00:00:01,000 --> 00:00:02,000\nGr\xC3\xBC\xC3\x9F"
+                                 "e\n"
+            + brokenBytes + "\n\xE2\x82\xAC 5\n";
         const QStringList lines = decodeSubtitleBytes(bytes, fallbackCodePage);
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.at(2), u"Grüße"_s);
@@ -196,9 +201,9 @@ private slots:
         file.write("1\r\nSch\xC3\xB6n\r\n");
         file.close();
 
-        SubtitleLines lines{"old"};
+        SubtitleLines lines { "old" };
         QVERIFY(loadSubtitleLines(path, lines));
-        QCOMPARE(lines, (QStringList{"1", u"Schön"_s}));
+        QCOMPARE(lines, (QStringList { "1", u"Schön"_s }));
     }
 
     // A big file is read in pieces: whatever piece size, a CR LF pair or a UTF-8 sequence cut by
@@ -247,7 +252,7 @@ private slots:
         QString text;
         for (int i = 1; i <= 4000; ++i)
             text += QString::number(i) + u"\r\n00:00:01,000 --> 00:00:02,000\r\n"_s
-                    + RussianLines.section(u'\n', 2, 2) + u"\r\n\r\n"_s;
+                + RussianLines.section(u'\n', 2, 2) + u"\r\n\r\n"_s;
         const QByteArray bytes = toWindows1251(text);
         QVERIFY(bytes.size() > 4 * 64 * 1024);
 
@@ -291,13 +296,13 @@ private slots:
         QVERIFY(big.resize(MaxSubtitleFileBytes + 1)); // sparse: no disk is filled
         big.close();
 
-        SubtitleLines lines{"kept"};
+        SubtitleLines lines { "kept" };
         QString reason;
         SubtitleReadError error = SubtitleReadError::None;
         const QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
         QVERIFY(!loadSubtitleLines(path, lines, 1252, &reason, &error));
         QCOMPARE(error, expected);
-        QCOMPARE(lines, QStringList{"kept"});
+        QCOMPARE(lines, QStringList { "kept" });
         QVERIFY(!reason.isEmpty());
         if (expected != SubtitleReadError::CannotRead)
             QCOMPARE(reason, subtitleReadErrorText(expected));
@@ -314,7 +319,7 @@ private slots:
         file.close();
         SubtitleLines lines;
         QVERIFY(loadSubtitleLines(file.fileName(), lines, 1252));
-        QCOMPARE(lines, (QStringList{"1", "first"}));
+        QCOMPARE(lines, (QStringList { "1", "first" }));
     }
 };
 

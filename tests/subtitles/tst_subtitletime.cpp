@@ -51,16 +51,25 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("h:mm:ss.cc") << "0:01:02.50" << "00:01:02,500";
-        QTest::newRow("hh:mm:ss.cc") << "00:01:02.50" << "00:01:02,500";
-        QTest::newRow("other digits") << "12:34:56.78" << "12:34:56,780";
-        QTest::newRow("comma already") << "0:01:02,50" << "0:01:02,50";
-        QTest::newRow("10 chars, dot elsewhere") << "00:01:02.5" << "00:01:02.5";
-        QTest::newRow("11 chars, dot elsewhere") << "0:01:02.500" << "0:01:02.500";
-        QTest::newRow("SubRip form untouched") << "00:01:02,500" << "00:01:02,500";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("h:mm:ss.cc") << "0:01:02.50"
+                                    << "00:01:02,500";
+        QTest::newRow("hh:mm:ss.cc") << "00:01:02.50"
+                                     << "00:01:02,500";
+        QTest::newRow("other digits") << "12:34:56.78"
+                                      << "12:34:56,780";
+        QTest::newRow("comma already") << "0:01:02,50"
+                                       << "0:01:02,50";
+        QTest::newRow("10 chars, dot elsewhere") << "00:01:02.5"
+                                                 << "00:01:02.5";
+        QTest::newRow("11 chars, dot elsewhere") << "0:01:02.500"
+                                                 << "0:01:02.500";
+        QTest::newRow("SubRip form untouched") << "00:01:02,500"
+                                               << "00:01:02,500";
+        QTest::newRow("empty") << ""
+                               << "";
         // Only the length and the dot decide, whatever the other characters are.
-        QTest::newRow("any characters") << "ab:cd:ef.gh" << "ab:cd:ef,gh0";
+        QTest::newRow("any characters") << "ab:cd:ef.gh"
+                                        << "ab:cd:ef,gh0";
     }
     void rewrite()
     {
@@ -96,7 +105,8 @@ private slots:
         QFETCH(bool, hoursOptional);
         QFETCH(qint64, milliseconds);
         QFETCH(int, length);
-        const std::optional<ClockTime> time = readClockTime(text, ClockTimeForm{hoursOptional, u",.:"});
+        const std::optional<ClockTime> time
+            = readClockTime(text, ClockTimeForm { hoursOptional, u",.:" });
         QCOMPARE(time.has_value(), milliseconds >= 0);
         if (time) {
             QCOMPARE(time->milliseconds, milliseconds);

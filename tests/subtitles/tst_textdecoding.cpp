@@ -15,7 +15,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("wellFormed");
         QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("ASCII longer than a word") << QByteArray("plain ASCII text, 28 bytes..") << true;
+        QTest::newRow("ASCII longer than a word")
+            << QByteArray("plain ASCII text, 28 bytes..") << true;
         QTest::newRow("two bytes after ASCII run") << QByteArray("abcdefghij\xC3\xA9") << true;
         QTest::newRow("three bytes") << QByteArray("\xE2\x82\xAC") << true;
         QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << true;
@@ -23,7 +24,9 @@ private slots:
         QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9") << false;
         QTest::newRow("high byte after eight ASCII") << QByteArray("abcdefgh\xE9") << false;
         QTest::newRow("lead byte cut off") << QByteArray("ab\xE2\x82") << false;
-        QTest::newRow("lone continuation") << QByteArray("\x80" "abc") << false;
+        QTest::newRow("lone continuation") << QByteArray("\x80"
+                                                         "abc")
+                                           << false;
         QTest::newRow("bad continuation") << QByteArray("\xC3\x28") << false;
         QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
         QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
@@ -45,8 +48,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("1252 accents and euro") << QByteArray("caf\xE9 \x80") << 1252 << u"café €"_s;
         QTest::newRow("1252 undefined byte") << QByteArray("a\x81z") << 1252 << u"a\uFFFDz"_s;
-        QTest::newRow("1251 Cyrillic") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2") << 1251
-                                       << u"Привет"_s;
+        QTest::newRow("1251 Cyrillic")
+            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2") << 1251 << u"Привет"_s;
         QTest::newRow("1253 Greek") << QByteArray("\xE1\xE2\xE3") << 1253 << u"αβγ"_s;
         QTest::newRow("932 Japanese") << QByteArray("\x82\xA0\x82\xA2 a") << 932 << u"あい a"_s;
         QTest::newRow("932 cut-off lead byte") << QByteArray("a\x82") << 932 << u"a\uFFFD"_s;
@@ -94,7 +97,8 @@ private slots:
         QTest::addColumn<bool>("legacy");
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("ASCII") << QByteArray("Hello there, how are you?\n") << false;
-        QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, sch\xC3\xB6n!\n")
+        QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                             "e aus K\xC3\xB6ln, sch\xC3\xB6n!\n")
                                << false;
         QTest::newRow("Windows-1251")
             << QByteArray("\xCC\xFB \xE4\xEE\xEB\xE6\xED\xFB \xF3\xE9\xF2\xE8 \xEE\xF2\xF1\xFE\xE4"

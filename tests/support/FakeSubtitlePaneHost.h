@@ -56,7 +56,7 @@ public:
     bool listWindowVisible() const override { return listVisible; }
     void selectListRow(int row, bool scrollAndFocus) override
     {
-        moves.append({row, scrollAndFocus, m_state && m_state->SelectionByPlayer});
+        moves.append({ row, scrollAndFocus, m_state && m_state->SelectionByPlayer });
         if (onSelect)
             onSelect(row);
         if (refuseSelection)

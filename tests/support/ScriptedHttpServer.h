@@ -190,8 +190,8 @@ private:
         const auto refill = [socket, left] {
             while (*left > 0 && socket->bytesToWrite() < streamChunkBytes) {
                 const qint64 size = std::min(streamChunkBytes, *left);
-                socket->write(QByteArray::number(size, 16) + "\r\n" + QByteArray(size, 'x')
-                    + "\r\n");
+                socket->write(
+                    QByteArray::number(size, 16) + "\r\n" + QByteArray(size, 'x') + "\r\n");
                 *left -= size;
                 if (*left == 0)
                     socket->write("0\r\n\r\n");

@@ -79,8 +79,9 @@ public:
     // clearFailures).
     void failOn(const QString &callName, int times = -1)
     {
-        static const QStringList commands{"setURL", "setStretchToFit", "setVisible", "play", "pause", "stop",
-                                          "fastForward", "fastReverse", "setCurrentPosition", "setVolume", "close"};
+        static const QStringList commands { "setURL", "setStretchToFit", "setVisible", "play",
+            "pause", "stop", "fastForward", "fastReverse", "setCurrentPosition", "setVolume",
+            "close" };
         // A getter cannot fail: a test asking for it would test nothing.
         if (!commands.contains(callName))
             qFatal("ScriptedMediaControl::failOn: %s is no command", qPrintable(callName));
@@ -191,14 +192,17 @@ public:
     QString currentPositionString() const override
     {
         return query(QStringLiteral("currentPositionString"),
-                     m_positionText.isNull() ? clockText(m_positionSeconds) : m_positionText);
+            m_positionText.isNull() ? clockText(m_positionSeconds) : m_positionText);
     }
 
-    double duration() const override { return query(QStringLiteral("duration"), m_durationSeconds); }
+    double duration() const override
+    {
+        return query(QStringLiteral("duration"), m_durationSeconds);
+    }
     QString durationString() const override
     {
         return query(QStringLiteral("durationString"),
-                     m_durationText.isNull() ? clockText(m_durationSeconds) : m_durationText);
+            m_durationText.isNull() ? clockText(m_durationSeconds) : m_durationText);
     }
     std::optional<double> framesPerSecond() const override
     {
@@ -237,8 +241,10 @@ private:
 
     static QString clockText(double seconds)
     {
-        const long long whole = seconds > 0 && std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
-        const auto two = [](long long n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        const long long whole
+            = seconds > 0 && std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
+        const auto two
+            = [](long long n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
         if (whole < 3600)
             return two(whole / 60) + u':' + two(whole % 60);
         return two(whole / 3600) + u':' + two(whole / 60 % 60) + u':' + two(whole % 60);
@@ -250,8 +256,7 @@ private:
             onCall(name);
     }
 
-    template<typename T>
-    T query(const QString &name, T value) const
+    template<typename T> T query(const QString &name, T value) const
     {
         noteCall(name);
         return value;

@@ -159,19 +159,19 @@ private slots:
         QTest::addColumn<QStringList>("tokens");
         QTest::newRow("component hint")
             << "MainForm.B_Open.hint=Open"
-            << QStringList{"0:MainForm", "0:B_Open", "1:hint", "2:Open"};
+            << QStringList { "0:MainForm", "0:B_Open", "1:hint", "2:Open" };
         QTest::newRow("window caption")
-            << "MainForm.caption=Player" << QStringList{"0:MainForm", "1:caption", "2:Player"};
+            << "MainForm.caption=Player" << QStringList { "0:MainForm", "1:caption", "2:Player" };
         QTest::newRow("value keeps dots, = and spaces")
             << "MainForm.B_Info.hint= Info. a=b "
-            << QStringList{"0:MainForm", "0:B_Info", "1:hint", "2: Info. a=b "};
+            << QStringList { "0:MainForm", "0:B_Info", "1:hint", "2: Info. a=b " };
         QTest::newRow("nothing trimmed")
             << "MainForm . B_Open . hint = x"
-            << QStringList{"0:MainForm ", "0: B_Open ", "1: hint ", "2: x"};
-        QTest::newRow("no =") << "MainForm.B_Open" << QStringList{"0:MainForm", "0:B_Open"};
-        QTest::newRow("no path") << "MainForm=x" << QStringList{"1:MainForm", "2:x"};
-        QTest::newRow("empty value") << "MainForm.B_Open.hint="
-                                     << QStringList{"0:MainForm", "0:B_Open", "1:hint", "2:"};
+            << QStringList { "0:MainForm ", "0: B_Open ", "1: hint ", "2: x" };
+        QTest::newRow("no =") << "MainForm.B_Open" << QStringList { "0:MainForm", "0:B_Open" };
+        QTest::newRow("no path") << "MainForm=x" << QStringList { "1:MainForm", "2:x" };
+        QTest::newRow("empty value")
+            << "MainForm.B_Open.hint=" << QStringList { "0:MainForm", "0:B_Open", "1:hint", "2:" };
     }
     void tokens()
     {
@@ -189,17 +189,17 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QStringList>("parts"); // window, component, property, value
         QTest::newRow("plain") << "SubsForm.CB_Glue.caption=Glue window" << true
-                               << QStringList{"SubsForm", "cb_glue", "caption", "Glue window"};
+                               << QStringList { "SubsForm", "cb_glue", "caption", "Glue window" };
         QTest::newRow("spaces trimmed")
             << "SubsForm . CB_Glue\t. Caption =  Glue window \t" << true
-            << QStringList{"SubsForm ", "cb_glue", "caption", "Glue window"};
+            << QStringList { "SubsForm ", "cb_glue", "caption", "Glue window" };
         QTest::newRow("value keeps later = and dots")
             << "SubsForm.B_Close.hint=a.b=c" << true
-            << QStringList{"SubsForm", "b_close", "hint", "a.b=c"};
+            << QStringList { "SubsForm", "b_close", "hint", "a.b=c" };
         QTest::newRow("only ASCII letters lowered")
-            << "SubsForm.ÄB_X.HINT=v" << true << QStringList{"SubsForm", "Äb_x", "hint", "v"};
-        QTest::newRow("window caption has no component") << "SubsForm.caption=X" << false
-                                                         << QStringList();
+            << "SubsForm.ÄB_X.HINT=v" << true << QStringList { "SubsForm", "Äb_x", "hint", "v" };
+        QTest::newRow("window caption has no component")
+            << "SubsForm.caption=X" << false << QStringList();
         QTest::newRow("no =") << "SubsForm.CB_Glue.caption" << false << QStringList();
         QTest::newRow("= before second dot only")
             << "SubsForm.CB_Glue=x.caption" << false << QStringList();
@@ -212,8 +212,9 @@ private slots:
         const auto split = LanguageLine::formLine(line);
         QCOMPARE(split.has_value(), valid);
         if (split)
-            QCOMPARE((QStringList{split->window, split->component, split->property, split->value}),
-                     parts);
+            QCOMPARE(
+                (QStringList { split->window, split->component, split->property, split->value }),
+                parts);
     }
 };
 

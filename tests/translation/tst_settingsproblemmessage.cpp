@@ -14,7 +14,8 @@ private slots:
     void initTestCase()
     {
         for (int n = 25; n <= 29; ++n)
-            programMessageTable().setTranslation(n, QStringLiteral("T: ") + MessageTable::sourceText(n));
+            programMessageTable().setTranslation(
+                n, QStringLiteral("T: ") + MessageTable::sourceText(n));
     }
 
     void message_data()

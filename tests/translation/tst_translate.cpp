@@ -29,30 +29,30 @@ private slots:
 
     void lookups_data()
     {
-        QTest::addColumn<int>("entry");        // slot filled before the calls, 0 for none
+        QTest::addColumn<int>("entry"); // slot filled before the calls, 0 for none
         QTest::addColumn<QString>("translation");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QStringList>("results");
         QTest::addColumn<QByteArray>("log");
 
-        QTest::newRow("translated") << 21 << "Fehler:" << QStringList{"Error:"}
-                                    << QStringList{"Fehler:"} << QByteArray("<no log>");
+        QTest::newRow("translated") << 21 << "Fehler:" << QStringList { "Error:" }
+                                    << QStringList { "Fehler:" } << QByteArray("<no log>");
         QTest::newRow("Italian source translated")
-            << 5 << "No subtitles found:" << QStringList{"Sottotitoli non presenti:"}
-            << QStringList{"No subtitles found:"} << QByteArray("<no log>");
-        QTest::newRow("empty slot") << 0 << "" << QStringList{"Error:"} << QStringList{"Error:"}
-                                    << QByteArray("Error:\r\n");
+            << 5 << "No subtitles found:" << QStringList { "Sottotitoli non presenti:" }
+            << QStringList { "No subtitles found:" } << QByteArray("<no log>");
+        QTest::newRow("empty slot") << 0 << "" << QStringList { "Error:" }
+                                    << QStringList { "Error:" } << QByteArray("Error:\r\n");
         QTest::newRow("not a fixed text, logged at every call")
-            << 21 << "Fehler:" << QStringList{"Standard Version:  ", "Standard Version:  "}
-            << QStringList{"Standard Version:  ", "Standard Version:  "}
+            << 21 << "Fehler:" << QStringList { "Standard Version:  ", "Standard Version:  " }
+            << QStringList { "Standard Version:  ", "Standard Version:  " }
             << QByteArray("Standard Version:  \r\nStandard Version:  \r\n");
-        QTest::newRow("case-sensitive") << 21 << "Fehler:" << QStringList{"error:"}
-                                        << QStringList{"error:"} << QByteArray("error:\r\n");
-        QTest::newRow("whole text") << 21 << "Fehler:" << QStringList{"Error: x", "Error:"}
-                                    << QStringList{"Error: x", "Fehler:"}
-                                    << QByteArray("Error: x\r\n");
+        QTest::newRow("case-sensitive") << 21 << "Fehler:" << QStringList { "error:" }
+                                        << QStringList { "error:" } << QByteArray("error:\r\n");
+        QTest::newRow("whole text")
+            << 21 << "Fehler:" << QStringList { "Error: x", "Error:" }
+            << QStringList { "Error: x", "Fehler:" } << QByteArray("Error: x\r\n");
         QTest::newRow("non-ASCII logged as UTF-8")
-            << 0 << "" << QStringList{"Übersetzung"} << QStringList{"Übersetzung"}
+            << 0 << "" << QStringList { "Übersetzung" } << QStringList { "Übersetzung" }
             << QString("Übersetzung\r\n").toUtf8();
     }
     void lookups()
@@ -116,11 +116,15 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("language");
-        QTest::newRow("with slash") << "/opt/tevoro/" << "/opt/tevoro/"
+        QTest::newRow("with slash") << "/opt/tevoro/"
+                                    << "/opt/tevoro/"
                                     << "/opt/tevoro/TevoroPlayer.lng/";
-        QTest::newRow("without slash") << "/opt/tevoro" << "/opt/tevoro/"
+        QTest::newRow("without slash") << "/opt/tevoro"
+                                       << "/opt/tevoro/"
                                        << "/opt/tevoro/TevoroPlayer.lng/";
-        QTest::newRow("unset") << "" << "" << "";
+        QTest::newRow("unset") << ""
+                               << ""
+                               << "";
     }
     void programFolderGivesLanguageFolder()
     {

@@ -22,7 +22,9 @@ class FakeComponent : public QObject
 
 public:
     FakeComponent(const QString &name, QObject *parent, const QString &designedText = {})
-        : QObject(parent), text(designedText), toolTip("designed")
+        : QObject(parent)
+        , text(designedText)
+        , toolTip("designed")
     {
         setObjectName(name);
     }
@@ -39,7 +41,8 @@ class FakeWindow : public QObject
 
 public:
     explicit FakeWindow(const QString &name, QObject *parent = nullptr)
-        : QObject(parent), windowTitle("designed")
+        : QObject(parent)
+        , windowTitle("designed")
     {
         setObjectName(name);
     }
@@ -54,7 +57,9 @@ class HtmlLabel : public QObject
     Q_PROPERTY(QString toolTip MEMBER toolTip)
 
 public:
-    HtmlLabel(const QString &name, QObject *parent) : QObject(parent), html("designed")
+    HtmlLabel(const QString &name, QObject *parent)
+        : QObject(parent)
+        , html("designed")
     {
         setObjectName(name);
     }
@@ -83,11 +88,11 @@ struct Windows
         QObject *root = window == "MainForm" ? &main : window == "SubsForm" ? &subs : &dialog;
         return component.isEmpty() ? root : root->findChild<QObject *>(component);
     }
-    QList<QObject *> list() { return {&main, &subs, &dialog}; }
+    QList<QObject *> list() { return { &main, &subs, &dialog }; }
 
-    FakeWindow main{"MainForm"};
-    FakeWindow subs{"SubsForm"};
-    FakeWindow dialog{"DialogForm"};
+    FakeWindow main { "MainForm" };
+    FakeWindow subs { "SubsForm" };
+    FakeWindow dialog { "DialogForm" };
 };
 
 } // namespace
@@ -135,80 +140,105 @@ private slots:
         QTest::addColumn<QVariant>("expected");
 
         // Main window: names and value are used exactly as written.
-        QTest::newRow("main hint") << "MainForm.B_Open.hint=Open a film" << "MainForm"
+        QTest::newRow("main hint") << "MainForm.B_Open.hint=Open a film"
+                                   << "MainForm"
                                    << "B_Open" << QByteArray("toolTip") << QVariant("Open a film");
-        QTest::newRow("main value untrimmed") << "MainForm.B_Open.hint= Open \t" << "MainForm"
-                                              << "B_Open" << QByteArray("toolTip")
-                                              << QVariant(" Open \t");
-        QTest::newRow("main names in any case") << "MainForm.b_OPEN.Hint=x" << "MainForm"
-                                                << "B_Open" << QByteArray("toolTip")
-                                                << QVariant("x");
-        QTest::newRow("main space before property") << "MainForm.B_Open. hint=x" << "MainForm"
-                                                    << "B_Open" << QByteArray("toolTip")
-                                                    << QVariant("designed");
-        QTest::newRow("main space before =") << "MainForm.B_Open.hint =x" << "MainForm"
-                                             << "B_Open" << QByteArray("toolTip")
-                                             << QVariant("designed");
-        QTest::newRow("main space after window") << "MainForm .B_Open.hint=x" << "MainForm"
-                                                 << "B_Open" << QByteArray("toolTip")
-                                                 << QVariant("designed");
-        QTest::newRow("main indented by a space") << " MainForm.B_Open.hint=x" << "MainForm"
-                                                  << "B_Open" << QByteArray("toolTip")
-                                                  << QVariant("designed");
-        QTest::newRow("main indented by a tab") << "\tMainForm.B_Open.hint=x" << "MainForm"
-                                                << "B_Open" << QByteArray("toolTip")
-                                                << QVariant("designed");
-        QTest::newRow("main window caption") << "MainForm.caption=TevoroPlayer" << "MainForm"
-                                             << "" << QByteArray("windowTitle")
-                                             << QVariant("TevoroPlayer");
+        QTest::newRow("main value untrimmed")
+            << "MainForm.B_Open.hint= Open \t"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant(" Open \t");
+        QTest::newRow("main names in any case")
+            << "MainForm.b_OPEN.Hint=x"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant("x");
+        QTest::newRow("main space before property")
+            << "MainForm.B_Open. hint=x"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant("designed");
+        QTest::newRow("main space before =")
+            << "MainForm.B_Open.hint =x"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant("designed");
+        QTest::newRow("main space after window")
+            << "MainForm .B_Open.hint=x"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant("designed");
+        QTest::newRow("main indented by a space")
+            << " MainForm.B_Open.hint=x"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant("designed");
+        QTest::newRow("main indented by a tab")
+            << "\tMainForm.B_Open.hint=x"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant("designed");
+        QTest::newRow("main window caption")
+            << "MainForm.caption=TevoroPlayer"
+            << "MainForm"
+            << "" << QByteArray("windowTitle") << QVariant("TevoroPlayer");
         QTest::newRow("main component below a panel")
-            << "MainForm.B_Play.hint=Play" << "MainForm" << "B_Play" << QByteArray("toolTip")
-            << QVariant("Play");
+            << "MainForm.B_Play.hint=Play"
+            << "MainForm"
+            << "B_Play" << QByteArray("toolTip") << QVariant("Play");
         QTest::newRow("main path through the panel")
-            << "MainForm.P_Commands.B_Play.hint=Play" << "MainForm" << "B_Play"
-            << QByteArray("toolTip") << QVariant("Play");
+            << "MainForm.P_Commands.B_Play.hint=Play"
+            << "MainForm"
+            << "B_Play" << QByteArray("toolTip") << QVariant("Play");
         QTest::newRow("main window name in lower case")
-            << "mainform.B_Open.hint=x" << "MainForm" << "B_Open" << QByteArray("toolTip")
-            << QVariant("designed");
+            << "mainform.B_Open.hint=x"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant("designed");
         QTest::newRow("main never reaches into another window")
-            << "MainForm.CB_Glue.caption=x" << "SubsForm" << "CB_Glue" << QByteArray("text")
-            << QVariant("Glue window");
-        QTest::newRow("comment") << "// MainForm.B_Open.hint=x" << "MainForm" << "B_Open"
-                                 << QByteArray("toolTip") << QVariant("designed");
-        QTest::newRow("semicolon comment") << ";MainForm.B_Open.hint=x" << "MainForm" << "B_Open"
-                                           << QByteArray("toolTip") << QVariant("designed");
+            << "MainForm.CB_Glue.caption=x"
+            << "SubsForm"
+            << "CB_Glue" << QByteArray("text") << QVariant("Glue window");
+        QTest::newRow("comment") << "// MainForm.B_Open.hint=x"
+                                 << "MainForm"
+                                 << "B_Open" << QByteArray("toolTip") << QVariant("designed");
+        QTest::newRow("semicolon comment")
+            << ";MainForm.B_Open.hint=x"
+            << "MainForm"
+            << "B_Open" << QByteArray("toolTip") << QVariant("designed");
 
         // Secondary windows: parts trimmed.
-        QTest::newRow("secondary caption") << "SubsForm.CB_Glue.caption=Attach" << "SubsForm"
-                                           << "CB_Glue" << QByteArray("text")
-                                           << QVariant("Attach");
+        QTest::newRow("secondary caption") << "SubsForm.CB_Glue.caption=Attach"
+                                           << "SubsForm"
+                                           << "CB_Glue" << QByteArray("text") << QVariant("Attach");
         QTest::newRow("secondary spaces trimmed")
-            << "SubsForm . CB_Glue . Caption =  Attach it \t" << "SubsForm" << "CB_Glue"
-            << QByteArray("text") << QVariant("Attach it");
-        QTest::newRow("secondary indented") << " SubsForm.CB_Glue.caption=x" << "SubsForm"
-                                            << "CB_Glue" << QByteArray("text")
-                                            << QVariant("Glue window");
+            << "SubsForm . CB_Glue . Caption =  Attach it \t"
+            << "SubsForm"
+            << "CB_Glue" << QByteArray("text") << QVariant("Attach it");
+        QTest::newRow("secondary indented")
+            << " SubsForm.CB_Glue.caption=x"
+            << "SubsForm"
+            << "CB_Glue" << QByteArray("text") << QVariant("Glue window");
         QTest::newRow("secondary window name in lower case")
-            << "subsform.CB_Glue.caption=x" << "SubsForm" << "CB_Glue" << QByteArray("text")
-            << QVariant("Glue window");
+            << "subsform.CB_Glue.caption=x"
+            << "SubsForm"
+            << "CB_Glue" << QByteArray("text") << QVariant("Glue window");
         QTest::newRow("secondary own caption cannot be set")
-            << "SubsForm.caption=x" << "SubsForm" << "" << QByteArray("windowTitle")
-            << QVariant("designed");
-        QTest::newRow("any string property") << "SubsForm.B_Close.STATUSTIP=Hides" << "SubsForm"
-                                             << "B_Close" << QByteArray("statusTip")
-                                             << QVariant("Hides");
-        QTest::newRow("no number property") << "SubsForm.B_Close.number=5" << "SubsForm"
+            << "SubsForm.caption=x"
+            << "SubsForm"
+            << "" << QByteArray("windowTitle") << QVariant("designed");
+        QTest::newRow("any string property")
+            << "SubsForm.B_Close.STATUSTIP=Hides"
+            << "SubsForm"
+            << "B_Close" << QByteArray("statusTip") << QVariant("Hides");
+        QTest::newRow("no number property") << "SubsForm.B_Close.number=5"
+                                            << "SubsForm"
                                             << "B_Close" << QByteArray("number") << QVariant(0);
 
         // HTML labels: caption is the HTML text, hint the tool tip, nothing else.
-        QTest::newRow("HTML caption") << "DialogForm.HTMLabel1.caption=<b>Hi</b>, you"
-                                      << "DialogForm" << "HTMLabel1" << QByteArray("html")
-                                      << QVariant("<b>Hi</b>, you");
-        QTest::newRow("HTML hint") << "DialogForm.HTMLabel1.hint=Message" << "DialogForm"
+        QTest::newRow("HTML caption")
+            << "DialogForm.HTMLabel1.caption=<b>Hi</b>, you"
+            << "DialogForm"
+            << "HTMLabel1" << QByteArray("html") << QVariant("<b>Hi</b>, you");
+        QTest::newRow("HTML hint") << "DialogForm.HTMLabel1.hint=Message"
+                                   << "DialogForm"
                                    << "HTMLabel1" << QByteArray("toolTip") << QVariant("Message");
-        QTest::newRow("HTML other name") << "DialogForm.HTMLabel1.html=x" << "DialogForm"
-                                         << "HTMLabel1" << QByteArray("html")
-                                         << QVariant("designed");
+        QTest::newRow("HTML other name")
+            << "DialogForm.HTMLabel1.html=x"
+            << "DialogForm"
+            << "HTMLabel1" << QByteArray("html") << QVariant("designed");
     }
     void propertyLines()
     {
@@ -300,8 +330,9 @@ private slots:
     // What a language file does not mention keeps the previous language's value.
     void laterLanguageKeepsWhatItLacks()
     {
-        writeLanguage("Russian", "MainForm.ChrSet.caption=204\r\nmsg[005]=A5\r\nmsg[006]=A6\r\n"
-                                 "MainForm.B_Open.hint=A-open\r\nMainForm.B_Play.hint=A-play\r\n");
+        writeLanguage("Russian",
+            "MainForm.ChrSet.caption=204\r\nmsg[005]=A5\r\nmsg[006]=A6\r\n"
+            "MainForm.B_Open.hint=A-open\r\nMainForm.B_Play.hint=A-play\r\n");
         writeLanguage("Other", "msg[005]=B5\r\nMainForm.B_Open.hint=B-open\r\n");
         const QString currentBefore = QDir::currentPath();
         m_translator->SetLanguage("Russian");
@@ -323,8 +354,12 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("glue");
         QTest::addColumn<QString>("languageHint");
-        QTest::newRow("with a file") << "Deutsch" << "Ankleben" << "Sprache";
-        QTest::newRow("without a file") << "Nowhere" << "Glue window" << "Language";
+        QTest::newRow("with a file") << "Deutsch"
+                                     << "Ankleben"
+                                     << "Sprache";
+        QTest::newRow("without a file") << "Nowhere"
+                                        << "Glue window"
+                                        << "Language";
     }
     void languageAppliedComesLast()
     {
@@ -340,7 +375,7 @@ private slots:
         });
         m_translator->SetLanguage(language);
         QCOMPARE(applied.size(), 1);
-        QCOMPARE(seen, QStringList({language, glue, languageHint}));
+        QCOMPARE(seen, QStringList({ language, glue, languageHint }));
     }
 
     void missingFileChangesNoText()
@@ -359,8 +394,9 @@ private slots:
 
     void unreadableFileChangesNoText()
     {
-        writeLanguage("Good", "MainForm.ChrSet.caption=204\nmsg[024]=Язык\n"
-                              "MainForm.B_Open.hint=Открыть\nSubsForm.CB_Glue.caption=Прицепить\n");
+        writeLanguage("Good",
+            "MainForm.ChrSet.caption=204\nmsg[024]=Язык\n"
+            "MainForm.B_Open.hint=Открыть\nSubsForm.CB_Glue.caption=Прицепить\n");
         m_translator->SetLanguage("Good");
         QVERIFY(QDir(m_folder.path()).mkdir("Broken.lng"));
         // Both passes over the main window and one over each secondary window say so.
@@ -377,22 +413,22 @@ private slots:
 
     void unresolvedLinesAreListed()
     {
-        writeLanguage("Test", "MainForm.B_Open.hint=ok\n"
-                              "MainForm.NoSuch.hint=x\n"
-                              "MainForm.B_Open.nosuchproperty=x\n"
-                              "MainForm=x\n"
-                              "SubsForm.CB_Glue.caption=ok\n"
-                              "SubsForm.NoSuch.caption=x\n"
-                              "SubsForm.caption=x\n"
-                              "SetupForm.CB_Lang.hint=for a window not built, mentions MainForm\n"
-                              "AboutForm.L_Version.caption=never looked at\n"
-                              "msg[099]=not a property line\n");
+        writeLanguage("Test",
+            "MainForm.B_Open.hint=ok\n"
+            "MainForm.NoSuch.hint=x\n"
+            "MainForm.B_Open.nosuchproperty=x\n"
+            "MainForm=x\n"
+            "SubsForm.CB_Glue.caption=ok\n"
+            "SubsForm.NoSuch.caption=x\n"
+            "SubsForm.caption=x\n"
+            "SetupForm.CB_Lang.hint=for a window not built, mentions MainForm\n"
+            "AboutForm.L_Version.caption=never looked at\n"
+            "msg[099]=not a property line\n");
         m_translator->SetLanguage("Test");
         QCOMPARE(m_translator->unresolvedLines(),
-                 (QStringList{"MainForm.NoSuch.hint=x", "MainForm.B_Open.nosuchproperty=x",
-                              "MainForm=x",
-                              "SetupForm.CB_Lang.hint=for a window not built, mentions MainForm",
-                              "SubsForm.NoSuch.caption=x", "SubsForm.caption=x"}));
+            (QStringList { "MainForm.NoSuch.hint=x", "MainForm.B_Open.nosuchproperty=x",
+                "MainForm=x", "SetupForm.CB_Lang.hint=for a window not built, mentions MainForm",
+                "SubsForm.NoSuch.caption=x", "SubsForm.caption=x" }));
         m_translator->clearUnresolvedLines();
         QVERIFY(m_translator->unresolvedLines().isEmpty());
     }
@@ -401,7 +437,7 @@ private slots:
     {
         writeLanguage("Test", "SubsForm.CB_Glue.caption=x\nMainForm.B_Open.hint=y\n");
         auto extra = std::make_unique<FakeWindow>("SubsForm");
-        m_translator->setWindows({&m_windows->main, extra.get()});
+        m_translator->setWindows({ &m_windows->main, extra.get() });
         extra.reset();
         m_translator->SetLanguage("Test");
         QCOMPARE(valueOf("MainForm", "B_Open", "toolTip"), QVariant("y"));

@@ -220,7 +220,8 @@ private slots:
 
         const Outcome outcome = runCheck(server.url("/v.txt"));
         QVERIFY(outcome.delivered);
-        QVERIFY2(outcome.result.startsWith("ERR: The answer is larger"), qPrintable(outcome.result));
+        QVERIFY2(
+            outcome.result.startsWith("ERR: The answer is larger"), qPrintable(outcome.result));
         QTRY_COMPARE(server.openConnections(), 0);
         // The cap plus what the system's socket buffers hold.
         QVERIFY2(server.chunkedBytesSent() < 32 * 1024 * 1024,

@@ -70,7 +70,8 @@ class TestUpdateChecker : public QObject
 private slots:
     void versionFileAddress()
     {
-        QCOMPARE(UpdateChecker::VersionFileUrl(), server + QStringLiteral("/version/TevoroPlayer.txt"));
+        QCOMPARE(
+            UpdateChecker::VersionFileUrl(), server + QStringLiteral("/version/TevoroPlayer.txt"));
     }
 
     void reports_data()

@@ -121,10 +121,9 @@ private slots:
         QTest::newRow("one line") << QStringList { "2.0" }
                                   << "Nuovo:<BR><BR>Versione 2.0 pronta" + downloadLink;
         // The two version captions have no entry in the message table: they stay as they are.
-        QTest::newRow("two lines")
-            << QStringList { "2.0", "P" }
-            << "Nuovo:<BR><BR>Standard Version:  2.0" + downloadLink + "Privileged Version: P"
-                + privilegedLink;
+        QTest::newRow("two lines") << QStringList { "2.0", "P" }
+                                   << "Nuovo:<BR><BR>Standard Version:  2.0" + downloadLink
+                + "Privileged Version: P" + privilegedLink;
         QTest::newRow("failure") << QStringList { "ERR:" } << "Errore<BR><BR>Controlla";
         QTest::newRow("no update") << QStringList { "1.1.0.4" } << "Niente";
     }

@@ -8,8 +8,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWindow>
@@ -17,8 +17,8 @@
 MainForm::MainForm(QWidget *parent)
     // A normal frame with a caption and a close box, but no minimise or maximise box: the
     // window has its own full-screen toggle.
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("TevoroPlayer"));
@@ -90,7 +90,8 @@ int MainForm::shownSubtitlesHeight() const
     if (!isFullScreenMode() || m_windowedHeightPx <= 0)
         return m_subtitlesHeightPx;
     const qint64 scaled = qint64(m_subtitlesHeightPx) * height() / m_windowedHeightPx;
-    const int room = std::max(0, height() - CommandPanelHeight - m_splitterHeightPx - SplitterMinimumPx);
+    const int room
+        = std::max(0, height() - CommandPanelHeight - m_splitterHeightPx - SplitterMinimumPx);
     return int(std::min<qint64>(scaled, room));
 }
 
@@ -127,7 +128,7 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         } else if (watched == m_ui.I_Logo && event->type() == QEvent::MouseButtonDblClick
-                   && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             emit openRequested();
             return true;
         }
@@ -136,7 +137,8 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_ui.Img_Lang) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             // A click: released over the flag it was pressed on.
-            if (mouse->button() == Qt::LeftButton && m_ui.Img_Lang->rect().contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton
+                && m_ui.Img_Lang->rect().contains(mouse->position().toPoint())) {
                 emit setupRequested();
                 return true;
             }
@@ -203,7 +205,8 @@ void MainForm::showEvent(QShowEvent *event)
     updateMinimumSize();
     // FormShow runs once the window is on the screen, after the event has been handled.
     if (!event->spontaneous())
-        QMetaObject::invokeMethod(this, [this] { emit shown(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit shown(); }, Qt::QueuedConnection);
 }
 
 void MainForm::dragEnterEvent(QDragEnterEvent *event)
@@ -219,5 +222,6 @@ void MainForm::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     const QList<QUrl> urls = event->mimeData()->urls();
     // Opening may show dialogs; it runs after the drop has ended, not inside it.
-    QMetaObject::invokeMethod(this, [this, urls] { emit filesDropped(urls); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, urls] { emit filesDropped(urls); }, Qt::QueuedConnection);
 }

@@ -33,9 +33,9 @@ public:
     // The client size the window is designed at (640 × 600 with the original tool-window frame
     // of 8 × 34 pixels), and its smallest size, 640 × 500 with that frame: the client area
     // never gets smaller than 632 × 466, whatever frame the window manager draws around it.
-    static constexpr QSize DesignClientSize{632, 566};
-    static constexpr QSize MinimumOuterSize{640, 500};
-    static constexpr QSize NominalFrameSize{8, 34};
+    static constexpr QSize DesignClientSize { 632, 566 };
+    static constexpr QSize MinimumOuterSize { 640, 500 };
+    static constexpr QSize NominalFrameSize { 8, 34 };
     static constexpr QSize MinimumClientSize = MinimumOuterSize - NominalFrameSize;
     static constexpr int CommandPanelHeight = 43;
     static constexpr int InitialSubtitlesHeight = 50;
@@ -96,8 +96,8 @@ public:
     // when, on every screen, its top lies below the screen's height less 32 or its left beyond
     // the screen's width less 32; it then goes to the middle of the primary screen (with
     // truncating division). Pushed beyond a left or top edge, it stays.
-    static std::optional<QPoint> offScreenCorrection(const QRect &frame, const QRect &primaryScreen,
-                                                     const QList<QRect> &screens);
+    static std::optional<QPoint> offScreenCorrection(
+        const QRect &frame, const QRect &primaryScreen, const QList<QRect> &screens);
 
     // Handlers of the frame, public because other windows and the wiring run them too.
     void B_MaximizeClick();
@@ -118,16 +118,16 @@ signals:
     // What the buttons, keys, clicks and drops ask for. Not here, because the transport
     // connects the components itself: REW and FF, the position and volume bars, and the click
     // on the picture.
-    void openRequested();             // B_Open; double-click on the logo or the video area
-    void listWindowRequested();       // B_Subs
-    void setupRequested();            // B_Setup; click on the flag Img_Lang
-    void infoRequested();             // B_Info; F1
-    void playRequested();             // B_Play; Enter
-    void pauseRequested();            // B_Pause
-    void stopRequested();             // B_Stop
+    void openRequested(); // B_Open; double-click on the logo or the video area
+    void listWindowRequested(); // B_Subs
+    void setupRequested(); // B_Setup; click on the flag Img_Lang
+    void infoRequested(); // B_Info; F1
+    void playRequested(); // B_Play; Enter
+    void pauseRequested(); // B_Pause
+    void stopRequested(); // B_Stop
     void previousSubtitleRequested(); // B_Previous; Left arrow
-    void nextSubtitleRequested();     // B_Next; Right arrow
-    void pictureClickRequested();     // Space: the same as a click on the picture
+    void nextSubtitleRequested(); // B_Next; Right arrow
+    void pictureClickRequested(); // Space: the same as a click on the picture
     // Files dropped on the window, once the drop has ended.
     void filesDropped(const QList<QUrl> &urls);
     // The window was shown (every time), once it is on the screen.
@@ -171,7 +171,8 @@ private:
     void createCommandPanel();
     void createTransportStrip();
     void applyStyle();
-    void anchor(QWidget *widget, const QRect &designRect, const QSize &designParentSize, int anchors);
+    void anchor(
+        QWidget *widget, const QRect &designRect, const QSize &designParentSize, int anchors);
     void placeAnchored(QWidget *parent);
     void layoutPanels();
     void layoutSubtitlePane();

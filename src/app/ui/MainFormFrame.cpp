@@ -3,8 +3,8 @@
 
 #include "app/ui/MainForm.h"
 
-#include "core/KeyMap.h"
 #include "app/ui/MainFormSplitter.h"
+#include "core/KeyMap.h"
 #include "playback/ui/TransportStrip.h"
 #include "widgets/ui/GradientPanel.h"
 
@@ -101,8 +101,8 @@ void MainForm::FormKeyDown(int qtKey)
     }
 }
 
-std::optional<QPoint> MainForm::offScreenCorrection(const QRect &frame, const QRect &primaryScreen,
-                                                    const QList<QRect> &screens)
+std::optional<QPoint> MainForm::offScreenCorrection(
+    const QRect &frame, const QRect &primaryScreen, const QList<QRect> &screens)
 {
     const auto lostOn = [&frame](const QRect &screen) {
         return frame.top() > screen.top() + screen.height() - OffScreenMarginPx
@@ -114,7 +114,7 @@ std::optional<QPoint> MainForm::offScreenCorrection(const QRect &frame, const QR
         return std::nullopt;
     // Integer division drops the fraction towards zero, also for a window larger than the screen.
     return QPoint(primaryScreen.left() + (primaryScreen.width() - frame.width()) / 2,
-                  primaryScreen.top() + (primaryScreen.height() - frame.height()) / 2);
+        primaryScreen.top() + (primaryScreen.height() - frame.height()) / 2);
 }
 
 void MainForm::scheduleFormPaint()
@@ -185,7 +185,8 @@ void MainForm::UpdateVideoRect()
     if (!m_videoWidget || !m_ui.P_MediaPlayer)
         return;
     const int border = m_ui.P_MediaPlayer->borderWidth();
-    m_videoWidget->setGeometry(m_ui.P_MediaPlayer->rect().adjusted(border, border, -border, -border));
+    m_videoWidget->setGeometry(
+        m_ui.P_MediaPlayer->rect().adjusted(border, border, -border, -border));
 }
 
 void MainForm::P_MediaPlayerResize()
@@ -207,7 +208,7 @@ bool MainForm::isBareCommandPanelPoint(const QPoint &point) const
     if (m_ui.P_Commands->childAt(point))
         return false;
     return std::none_of(m_commandPanelShapes.begin(), m_commandPanelShapes.end(),
-                        [&point](const QRect &shape) { return shape.contains(point); });
+        [&point](const QRect &shape) { return shape.contains(point); });
 }
 
 void MainForm::P_CommandsMouseDown(Qt::MouseButton)

@@ -20,8 +20,8 @@ const QColor Blue(0x50, 0x7E, 0xC5);
 const QColor LightBlue(0x92, 0xB6, 0xED);
 const QColor PaleBlue(0xD9, 0xE6, 0xF9);
 
-constexpr QSize DesignVideoArea{632, 471};
-constexpr QSize DesignCommandPanel{632, 43};
+constexpr QSize DesignVideoArea { 632, 471 };
+constexpr QSize DesignCommandPanel { 632, 43 };
 
 QLabel *makePicture(QWidget *parent, const char *name, const QPixmap &picture)
 {
@@ -35,7 +35,7 @@ QLabel *makePicture(QWidget *parent, const char *name, const QPixmap &picture)
 // to the far side it follows that side, to both it stretches, to neither its centre keeps its
 // share of the parent.
 int anchoredStart(int designStart, int designLength, int designParentLength, int parentLength,
-                  bool nearAnchor, bool farAnchor, int *length)
+    bool nearAnchor, bool farAnchor, int *length)
 {
     *length = designLength;
     const int growth = parentLength - designParentLength;
@@ -107,7 +107,7 @@ void MainForm::createCommandPanel()
     panel->setObjectName(QStringLiteral("P_Commands"));
     panel->setColors(PaleBlue, LightBlue);
     // Behind the flag, behind B_Maximize and behind the group B_Open to B_Exit.
-    m_commandPanelShapes = {QRect(5, 2, 23, 15), QRect(4, 20, 24, 19), QRect(35, 20, 119, 19)};
+    m_commandPanelShapes = { QRect(5, 2, 23, 15), QRect(4, 20, 24, 19), QRect(35, 20, 119, 19) };
     for (const QRect &shape : std::as_const(m_commandPanelShapes))
         panel->addRoundedRect(shape, Blue, 4);
 
@@ -128,15 +128,17 @@ void MainForm::createCommandPanel()
         const char *hint;
         QRect place;
     } buttons[] = {
-        {&m_ui.B_Maximize, "B_Maximize", G::FullScreen, "Full Screen / Window toggle (Esc)", {6, 21, 19, 16}},
-        {&m_ui.B_Open, "B_Open", G::Open, "Open Media File", {37, 21, 19, 16}},
-        {&m_ui.B_Subs, "B_Subs", G::SubtitlesList, "Show Subtitles window", {61, 21, 18, 16}},
-        {&m_ui.B_Setup, "B_Setup", G::Setup, "Setup & Options", {85, 21, 18, 16}},
-        {&m_ui.B_Info, "B_Info", G::Info, "Info / About... (F1)", {109, 21, 18, 16}},
-        {&m_ui.B_Exit, "B_Exit", G::Exit, "Exit", {133, 21, 18, 16}},
+        { &m_ui.B_Maximize, "B_Maximize", G::FullScreen, "Full Screen / Window toggle (Esc)",
+            { 6, 21, 19, 16 } },
+        { &m_ui.B_Open, "B_Open", G::Open, "Open Media File", { 37, 21, 19, 16 } },
+        { &m_ui.B_Subs, "B_Subs", G::SubtitlesList, "Show Subtitles window", { 61, 21, 18, 16 } },
+        { &m_ui.B_Setup, "B_Setup", G::Setup, "Setup & Options", { 85, 21, 18, 16 } },
+        { &m_ui.B_Info, "B_Info", G::Info, "Info / About... (F1)", { 109, 21, 18, 16 } },
+        { &m_ui.B_Exit, "B_Exit", G::Exit, "Exit", { 133, 21, 18, 16 } },
     };
     for (const auto &b : buttons) {
-        *b.button = Pictures::pictureButton(panel, b.name, b.glyph, QString::fromLatin1(b.hint), b.place, 13);
+        *b.button = Pictures::pictureButton(
+            panel, b.name, b.glyph, QString::fromLatin1(b.hint), b.place, 13);
         anchor(*b.button, b.place, DesignCommandPanel, fixed);
     }
 
@@ -155,8 +157,10 @@ void MainForm::createCommandPanel()
         QToolButton *button;
         void (MainForm::*intent)();
     } intents[] = {
-        {m_ui.B_Open, &MainForm::openRequested},   {m_ui.B_Subs, &MainForm::listWindowRequested},
-        {m_ui.B_Setup, &MainForm::setupRequested}, {m_ui.B_Info, &MainForm::infoRequested},
+        { m_ui.B_Open, &MainForm::openRequested },
+        { m_ui.B_Subs, &MainForm::listWindowRequested },
+        { m_ui.B_Setup, &MainForm::setupRequested },
+        { m_ui.B_Info, &MainForm::infoRequested },
     };
     for (const auto &i : intents)
         connect(i.button, &QToolButton::clicked, this, i.intent);
@@ -179,7 +183,8 @@ void MainForm::createTransportStrip()
     connect(strip, &TransportStrip::playRequested, this, &MainForm::playRequested);
     connect(strip, &TransportStrip::pauseRequested, this, &MainForm::pauseRequested);
     connect(strip, &TransportStrip::stopRequested, this, &MainForm::stopRequested);
-    connect(strip, &TransportStrip::previousSubtitleRequested, this, &MainForm::previousSubtitleRequested);
+    connect(strip, &TransportStrip::previousSubtitleRequested, this,
+        &MainForm::previousSubtitleRequested);
     connect(strip, &TransportStrip::nextSubtitleRequested, this, &MainForm::nextSubtitleRequested);
 }
 
@@ -202,9 +207,10 @@ void MainForm::applyStyle()
     )"));
 }
 
-void MainForm::anchor(QWidget *widget, const QRect &designRect, const QSize &designParentSize, int anchors)
+void MainForm::anchor(
+    QWidget *widget, const QRect &designRect, const QSize &designParentSize, int anchors)
 {
-    m_anchoredPlaces.append({widget, designRect, designParentSize, anchors});
+    m_anchoredPlaces.append({ widget, designRect, designParentSize, anchors });
     widget->setGeometry(designRect);
 }
 
@@ -216,11 +222,12 @@ void MainForm::placeAnchored(QWidget *parent)
             continue;
         int width = 0;
         int height = 0;
-        const int x = anchoredStart(place.designRect.x(), place.designRect.width(), place.designParentSize.width(),
-                                    size.width(), place.anchors & AnchorLeft, place.anchors & AnchorRight, &width);
+        const int x = anchoredStart(place.designRect.x(), place.designRect.width(),
+            place.designParentSize.width(), size.width(), place.anchors & AnchorLeft,
+            place.anchors & AnchorRight, &width);
         const int y = anchoredStart(place.designRect.y(), place.designRect.height(),
-                                    place.designParentSize.height(), size.height(), place.anchors & AnchorTop,
-                                    place.anchors & AnchorBottom, &height);
+            place.designParentSize.height(), size.height(), place.anchors & AnchorTop,
+            place.anchors & AnchorBottom, &height);
         place.widget->setGeometry(x, y, width, height);
     }
 }

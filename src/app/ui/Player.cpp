@@ -1,22 +1,23 @@
 #include "app/ui/Player.h"
 
+#include "app/ui/MainForm.h"
+#include "app/ui/MainFormPaneHeight.h"
+#include "app/ui/MainFormPaneHost.h"
+#include "app/ui/MainFormPlacement.h"
+#include "app/ui/PlayerListWiring.h"
+#include "app/ui/PlayerStudyWiring.h"
+#include "app/ui/SetupActions.h"
+#include "app/ui/SetupForm.h"
 #include "core/JsonSettingsStore.h"
 #include "core/ProgramVersion.h"
 #include "core/SettingsPersistence.h"
-#include "app/ui/MainForm.h"
-#include "app/ui/MainFormPaneHost.h"
-#include "app/ui/MainFormPlacement.h"
-#include "app/ui/MainFormPaneHeight.h"
-#include "app/ui/PlayerStudyWiring.h"
-#include "app/ui/PlayerListWiring.h"
-#include "app/ui/SetupActions.h"
-#include "app/ui/SetupForm.h"
 #include "core/ui/TevoroApplication.h"
 #include "desktop/ui/DesktopIntegration.h"
 #include "dialogs/ui/AboutForm.h"
 #include "dialogs/ui/DialogForm.h"
 #include "dialogs/ui/InfoAction.h"
 #include "listwindow/ui/SubsForm.h"
+#include "playback/MediaOpener.h"
 #include "playback/SubtitleNavigator.h"
 #include "playback/SubtitleSynchronizer.h"
 #include "playback/mpv/MpvMediaControl.h"
@@ -24,7 +25,6 @@
 #include "playback/ui/TransportController.h"
 #include "playback/ui/TransportStrip.h"
 #include "subtitles/SubtitleTrack.h"
-#include "playback/MediaOpener.h"
 #include "translation/SettingsProblemMessage.h"
 #include "translation/Translate.h"
 #include "translation/ui/WidgetTranslator.h"
@@ -32,6 +32,7 @@
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -39,7 +40,6 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTextStream>
-#include <QCheckBox>
 #include <QToolButton>
 
 #include <utility>
@@ -156,8 +156,8 @@ void Player::createMainWindow(const QStringList &parameters)
         m_media = m_options.makeMediaControl();
     } else {
         MpvMediaControl::Options mediaOptions;
-        mediaOptions.mode =
-            m_options.headlessMedia ? MpvMediaControl::Mode::Headless : MpvMediaControl::Mode::Window;
+        mediaOptions.mode = m_options.headlessMedia ? MpvMediaControl::Mode::Headless
+                                                    : MpvMediaControl::Mode::Window;
         m_media = std::make_unique<MpvMediaControl>(mediaOptions);
     }
 
@@ -171,17 +171,19 @@ void Player::createMainWindow(const QStringList &parameters)
         setLanguageFolder(m_options.languageFolder);
     m_languageChangeLocked = true;
 
-    m_store = std::make_unique<JsonSettingsStore>(
-        m_options.settingsPath.isEmpty() ? JsonSettingsStore::defaultPath() : m_options.settingsPath);
-    m_persistence = std::make_unique<SettingsPersistence>(m_settings, *m_store, *m_placement, m_options.programFolder);
+    m_store = std::make_unique<JsonSettingsStore>(m_options.settingsPath.isEmpty()
+            ? JsonSettingsStore::defaultPath()
+            : m_options.settingsPath);
+    m_persistence = std::make_unique<SettingsPersistence>(
+        m_settings, *m_store, *m_placement, m_options.programFolder);
     m_translator = std::make_unique<WidgetTranslator>(m_settings);
 
-    m_synchronizer = std::make_unique<SubtitleSynchronizer>(m_sync, *m_track, *m_paneHost, m_settings, m_media.get(),
-                                                            [](const QString &text) { return Translate(text); });
+    m_synchronizer = std::make_unique<SubtitleSynchronizer>(m_sync, *m_track, *m_paneHost,
+        m_settings, m_media.get(), [](const QString &text) { return Translate(text); });
     m_updateChecker->setTimerSubs(&m_synchronizer->tickTimer());
     m_navigator = std::make_unique<SubtitleNavigator>(*m_synchronizer, *m_media);
     m_opener = std::make_unique<MediaOpener>(*m_media, *m_track, *m_synchronizer, m_settings,
-                                             [](const QString &text) { return Translate(text); });
+        [](const QString &text) { return Translate(text); });
 
     m_firstRun = m_persistence->startUp();
     m_settingsNotice = settingsProblemMessage(m_store->takeProblem());
@@ -200,14 +202,15 @@ void Player::createMainWindow(const QStringList &parameters)
     if (!parameters.isEmpty())
         m_opener->setPendingFile(parameters.first());
     m_paneHeight = std::make_unique<MainFormPaneHeight>(*m_mainForm);
-    m_transport = std::make_unique<TransportController>(*m_mainForm->ui().P_Keys, *m_media, *m_synchronizer,
-                                                        *m_navigator, m_flags, m_settings, *m_paneHeight,
-                                                        *m_mainForm->ui().I_Logo);
+    m_transport
+        = std::make_unique<TransportController>(*m_mainForm->ui().P_Keys, *m_media, *m_synchronizer,
+            *m_navigator, m_flags, m_settings, *m_paneHeight, *m_mainForm->ui().I_Logo);
     connectPlayback();
     connectOpener();
     connectMainWindow();
     wireDesktop();
-    m_transport->mediaStates().startLogo(m_opener->pendingFile().isEmpty() ? LogoMs : LogoWithFileMs);
+    m_transport->mediaStates().startLogo(
+        m_opener->pendingFile().isEmpty() ? LogoMs : LogoWithFileMs);
     m_synchronizer->startTicks();
     m_languageChangeLocked = false;
 }
@@ -220,21 +223,26 @@ void Player::createSecondaryWindows()
     m_setupForm = new SetupForm(m_settings, *m_translator, m_languageChangeLocked, m_mainForm);
     connectSetup();
     m_setupForm->setCheckEnabled(m_updateChecker->checkEnabled());
-    connect(m_updateChecker, &UpdateChecker::checkEnabledChanged, m_setupForm, &SetupForm::setCheckEnabled);
+    connect(m_updateChecker, &UpdateChecker::checkEnabledChanged, m_setupForm,
+        &SetupForm::setCheckEnabled);
 
     m_aboutForm = new AboutForm(m_translator.get(), m_mainForm);
 
-    m_infoAction = std::make_unique<InfoAction>(*m_media, m_synchronizer->tickTimer(), m_transport->positionTimer(),
-                                                m_mainForm->ui().I_Logo);
+    m_infoAction = std::make_unique<InfoAction>(*m_media, m_synchronizer->tickTimer(),
+        m_transport->positionTimer(), m_mainForm->ui().I_Logo);
     InfoAction *info = m_infoAction.get();
     connect(info, &InfoAction::aboutWindowRequested, m_aboutForm, &QDialog::exec);
-    connect(info, &InfoAction::paneLinesRequested, this, [this](const QString &line1, const QString &line2) {
-        m_sync.PaneLine1 = line1;
-        m_sync.PaneLine2 = line2;
-    });
-    connect(info, &InfoAction::paneRenderRequested, this, [this] { m_synchronizer->RenderSubtitlePane(); });
-    connect(info, &InfoAction::paneClearRequested, this, [this] { m_synchronizer->clearPaneLines(); });
-    connect(info, &InfoAction::subtitleRefreshRequested, this, [this] { m_synchronizer->RefreshSubtitle(); });
+    connect(info, &InfoAction::paneLinesRequested, this,
+        [this](const QString &line1, const QString &line2) {
+            m_sync.PaneLine1 = line1;
+            m_sync.PaneLine2 = line2;
+        });
+    connect(info, &InfoAction::paneRenderRequested, this,
+        [this] { m_synchronizer->RenderSubtitlePane(); });
+    connect(
+        info, &InfoAction::paneClearRequested, this, [this] { m_synchronizer->clearPaneLines(); });
+    connect(info, &InfoAction::subtitleRefreshRequested, this,
+        [this] { m_synchronizer->RefreshSubtitle(); });
     connect(info, &InfoAction::repaintRequested, this, [this] {
         m_mainForm->repaint();
         m_mainForm->ui().P_Subtitles->repaint();
@@ -243,13 +251,16 @@ void Player::createSecondaryWindows()
     m_dialogForm = new DialogForm(m_mainForm);
     WidgetTranslator::setFontCharset(m_dialogForm, m_settings.CharPage);
     m_translator->TranslateForm(m_dialogForm);
-    connect(m_updateChecker, &UpdateChecker::dialogRequested, m_dialogForm, &DialogForm::showMessageModal);
+    connect(m_updateChecker, &UpdateChecker::dialogRequested, m_dialogForm,
+        &DialogForm::showMessageModal);
 
     m_mediaErrorReport = std::make_unique<MediaErrorReport>(*m_media);
-    connect(m_mediaErrorReport.get(), &MediaErrorReport::dialogRequested, m_dialogForm, &DialogForm::showMessageModal);
-    connect(m_mediaErrorReport.get(), &MediaErrorReport::stopRequested, this, [this] { m_transport->resetToStopped(); });
+    connect(m_mediaErrorReport.get(), &MediaErrorReport::dialogRequested, m_dialogForm,
+        &DialogForm::showMessageModal);
+    connect(m_mediaErrorReport.get(), &MediaErrorReport::stopRequested, this,
+        [this] { m_transport->resetToStopped(); });
 
-    QList<QObject *> windows{m_mainForm, m_subsForm};
+    QList<QObject *> windows { m_mainForm, m_subsForm };
     windows << m_setupForm << m_aboutForm << m_dialogForm;
     m_translator->setWindows(windows);
     wireTwoLanguages();
@@ -267,10 +278,12 @@ void Player::connectMainWindow()
     connect(form, &MainForm::playRequested, m_transport.get(), &TransportController::B_PlayClick);
     connect(form, &MainForm::pauseRequested, m_transport.get(), &TransportController::B_PauseClick);
     connect(form, &MainForm::stopRequested, m_transport.get(), &TransportController::B_StopClick);
-    connect(form, &MainForm::pictureClickRequested, m_transport.get(), &TransportController::MPClick);
+    connect(
+        form, &MainForm::pictureClickRequested, m_transport.get(), &TransportController::MPClick);
 
     // main window -> navigator
-    connect(form, &MainForm::previousSubtitleRequested, this, [this] { m_navigator->B_PreviousClick(); });
+    connect(form, &MainForm::previousSubtitleRequested, this,
+        [this] { m_navigator->B_PreviousClick(); });
     connect(form, &MainForm::nextSubtitleRequested, this, [this] { m_navigator->B_NextClick(); });
 
     // main window -> the other windows
@@ -297,11 +310,13 @@ void Player::connectMainWindow()
 void Player::connectSetup()
 {
     // setup dialog -> main window, synchroniser, list window and update checker.
-    connect(m_setupForm, &SetupForm::languageFlagChanged, m_mainForm->ui().Img_Lang, &QLabel::setPixmap);
+    connect(m_setupForm, &SetupForm::languageFlagChanged, m_mainForm->ui().Img_Lang,
+        &QLabel::setPixmap);
     connect(m_setupForm, &SetupForm::subtitleCursorResetRequested, m_synchronizer.get(),
-            &SubtitleSynchronizer::ResetSubtitleCursor);
+        &SubtitleSynchronizer::ResetSubtitleCursor);
     connect(m_setupForm, &SetupForm::listWindowCaptionsRequested, m_subsForm, &SubsForm::FormShow);
-    connect(m_setupForm, &SetupForm::updateCheckRequested, m_updateChecker, &UpdateChecker::CheckForUpdate);
+    connect(m_setupForm, &SetupForm::updateCheckRequested, m_updateChecker,
+        &UpdateChecker::CheckForUpdate);
     m_setupForm->showCurrentFlag();
 }
 
@@ -311,7 +326,8 @@ void Player::connectListWindow()
     m_paneHost->setListWindow(m_subsForm);
 
     // list window -> navigator: a chosen row sends the film there.
-    connect(m_subsForm, &SubsForm::subtitleChosen, this, [this](int index) { m_navigator->GotoSubtitle(index); });
+    connect(m_subsForm, &SubsForm::subtitleChosen, this,
+        [this](int index) { m_navigator->GotoSubtitle(index); });
 
     // list window -> main window: keys go to the main window's key map, the glued list follows
     // the window.
@@ -319,7 +335,8 @@ void Player::connectListWindow()
     connect(m_subsForm, &SubsForm::glueRequested, m_mainForm, &MainForm::GlueListWindow);
     m_mainForm->setListWindow(m_subsForm);
     m_mainForm->setListWindowGlued(m_subsForm->isGlued());
-    connect(m_subsForm->ui().CB_Glue, &QCheckBox::toggled, m_mainForm, &MainForm::setListWindowGlued);
+    connect(
+        m_subsForm->ui().CB_Glue, &QCheckBox::toggled, m_mainForm, &MainForm::setListWindowGlued);
 }
 
 void Player::connectOpener()
@@ -327,14 +344,15 @@ void Player::connectOpener()
     // opener -> main window
     connect(m_opener.get(), &MediaOpener::pictureShown, m_mainForm, &MainForm::UpdateVideoRect);
     connect(m_opener.get(), &MediaOpener::subtitleJumpsEnabled, m_mainForm->ui().P_Keys,
-            &TransportStrip::setSubtitleStepsEnabled);
+        &TransportStrip::setSubtitleStepsEnabled);
     connect(m_opener.get(), &MediaOpener::mediaFileWanted, this, &Player::askForMediaFile);
 }
 
 void Player::connectPlayback()
 {
     // transport -> main window: a click on the picture tells the picture its rectangle again.
-    connect(m_transport.get(), &TransportController::videoRectUpdateRequested, m_mainForm, &MainForm::UpdateVideoRect);
+    connect(m_transport.get(), &TransportController::videoRectUpdateRequested, m_mainForm,
+        &MainForm::UpdateVideoRect);
 
     // transport -> opener: the held film's picture is on the screen the moment the logo goes,
     // and a film named on the command line opens then.
@@ -346,9 +364,12 @@ void Player::connectPlayback()
 
     // media control -> error report: a command the engine refused is reported like any
     // unexpected failure.
-    connect(m_media.get(), &MediaControl::errorOccurred, this,
-            [](const QString &reason) { TevoroApplication::reportError(QStringLiteral("MediaControl"), reason); },
-            Qt::QueuedConnection);
+    connect(
+        m_media.get(), &MediaControl::errorOccurred, this,
+        [](const QString &reason) {
+            TevoroApplication::reportError(QStringLiteral("MediaControl"), reason);
+        },
+        Qt::QueuedConnection);
 
     // synchroniser -> transport: a film held on REW or FF moves at each subtitle tick.
     connect(m_synchronizer.get(), &SubtitleSynchronizer::ticked, this, [this] {
@@ -358,8 +379,9 @@ void Player::connectPlayback()
 
     // media control -> main window
     const auto frozen = [this] {
-        m_mainForm->setPictureFrozen(m_media->isAvailable() && m_media->openState() == MediaControl::MediaOpen
-                                     && m_media->playState() == MediaControl::Paused);
+        m_mainForm->setPictureFrozen(m_media->isAvailable()
+            && m_media->openState() == MediaControl::MediaOpen
+            && m_media->playState() == MediaControl::Paused);
     };
     connect(m_media.get(), &MediaControl::openStateChange, this, frozen);
     connect(m_media.get(), &MediaControl::playStateChange, this, frozen);
@@ -376,25 +398,33 @@ void Player::wireDesktop()
     // The bus and the desktop go the way of the main window's own buttons and bars.
     m_desktop = std::make_unique<DesktopIntegration>(*m_media, *m_mainForm);
     DesktopIntegration *desktop = m_desktop.get();
-    connect(desktop, &DesktopIntegration::playRequested, this, [this] { m_transport->B_PlayClick(); });
-    connect(desktop, &DesktopIntegration::pauseRequested, this, [this] { m_transport->B_PauseClick(); });
-    connect(desktop, &DesktopIntegration::stopRequested, this, [this] { m_transport->B_StopClick(); });
+    connect(
+        desktop, &DesktopIntegration::playRequested, this, [this] { m_transport->B_PlayClick(); });
+    connect(desktop, &DesktopIntegration::pauseRequested, this,
+        [this] { m_transport->B_PauseClick(); });
+    connect(
+        desktop, &DesktopIntegration::stopRequested, this, [this] { m_transport->B_StopClick(); });
     connect(desktop, &DesktopIntegration::volumeRequested, this,
-            [this](int volume) { m_placement->setVolumeBarPosition(volume); });
-    connect(desktop, &DesktopIntegration::openRequested, this, [this](const QString &path) { m_opener->open(path); });
+        [this](int volume) { m_placement->setVolumeBarPosition(volume); });
+    connect(desktop, &DesktopIntegration::openRequested, this,
+        [this](const QString &path) { m_opener->open(path); });
     connect(desktop, &DesktopIntegration::raiseRequested, this, [this] { HandOver({}); });
     connect(desktop, &DesktopIntegration::quitRequested, m_mainForm, &QWidget::close);
-    connect(this, &Player::started, desktop, [this] { m_desktop->setEngineRunning(m_media->isAvailable()); });
+    connect(this, &Player::started, desktop,
+        [this] { m_desktop->setEngineRunning(m_media->isAvailable()); });
     m_desktop->volumeChanged(m_mainForm->ui().P_Keys->volume());
     m_desktop->languageApplied(m_settings.Language);
-    connect(m_translator.get(), &Translator::languageApplied, desktop, &DesktopIntegration::languageApplied);
-    connect(m_mainForm->ui().P_Keys, &TransportStrip::volumeChanged, desktop, &DesktopIntegration::volumeChanged);
+    connect(m_translator.get(), &Translator::languageApplied, desktop,
+        &DesktopIntegration::languageApplied);
+    connect(m_mainForm->ui().P_Keys, &TransportStrip::volumeChanged, desktop,
+        &DesktopIntegration::volumeChanged);
 }
 
 void Player::FormShow()
 {
     if (!m_settingsNotice.isEmpty() && m_dialogForm)
-        m_dialogForm->showMessageModal(std::exchange(m_settingsNotice, QString()), DialogForm::AlertKind);
+        m_dialogForm->showMessageModal(
+            std::exchange(m_settingsNotice, QString()), DialogForm::AlertKind);
     if (m_firstRun) {
         m_firstRun = false;
         B_SetupClick();
@@ -471,7 +501,7 @@ ApplySettingsTargets Player::applySettingsTargets()
 {
     ApplySettingsTargets targets;
     targets.mainForm = m_mainForm;
-    targets.hintWindows = {m_subsForm, m_aboutForm, m_setupForm};
+    targets.hintWindows = { m_subsForm, m_aboutForm, m_setupForm };
     targets.setupForm = m_setupForm;
     return targets;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Settings.h"
-#include "playback/TransportFlags.h"
 #include "playback/SubtitleSyncState.h"
+#include "playback/TransportFlags.h"
 
 #include <QByteArrayList>
 #include <QObject>

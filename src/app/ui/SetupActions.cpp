@@ -1,9 +1,9 @@
 #include "app/ui/SetupActions.h"
 
-#include "core/Settings.h"
 #include "app/ui/HintSwitch.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SetupForm.h"
+#include "core/Settings.h"
 #include "widgets/ui/ColorPalettePicker.h"
 #include "widgets/ui/HtmlLabel.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/ui/SetupForm.h"
 
-#include "core/ui/Pictures.h"
 #include "app/ui/SetupPictures.h"
+#include "core/ui/Pictures.h"
 #include "widgets/ui/ColorPalettePicker.h"
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"

@@ -101,13 +101,13 @@ void paintGlyph(QPainter &painter, Pictures::Glyph glyph, const QColor &color)
         break;
     case G::SubtitlesList: {
         QPainterPath lines;
-        for (qreal y : {4.5, 8.0, 11.5}) {
+        for (qreal y : { 4.5, 8.0, 11.5 }) {
             lines.moveTo(6.0, y);
             lines.lineTo(13.8, y);
         }
         strokePath(painter, lines, color, 1.7);
         QPainterPath bullets;
-        for (qreal y : {4.5, 8.0, 11.5})
+        for (qreal y : { 4.5, 8.0, 11.5 })
             bullets.addRect(QRectF(1.8, y - 1.0, 2.0, 2.0));
         fillPath(painter, bullets, color);
         break;
@@ -131,16 +131,24 @@ void paintGlyph(QPainter &painter, Pictures::Glyph glyph, const QColor &color)
     case G::FullScreen: {
         QPainterPath corners;
         const qreal l = 2.0, t = 2.8, r = 14.0, b = 13.2, arm = 3.8;
-        corners.moveTo(l, t + arm); corners.lineTo(l, t); corners.lineTo(l + arm, t);
-        corners.moveTo(r - arm, t); corners.lineTo(r, t); corners.lineTo(r, t + arm);
-        corners.moveTo(r, b - arm); corners.lineTo(r, b); corners.lineTo(r - arm, b);
-        corners.moveTo(l + arm, b); corners.lineTo(l, b); corners.lineTo(l, b - arm);
+        corners.moveTo(l, t + arm);
+        corners.lineTo(l, t);
+        corners.lineTo(l + arm, t);
+        corners.moveTo(r - arm, t);
+        corners.lineTo(r, t);
+        corners.lineTo(r, t + arm);
+        corners.moveTo(r, b - arm);
+        corners.lineTo(r, b);
+        corners.lineTo(r - arm, b);
+        corners.moveTo(l + arm, b);
+        corners.lineTo(l, b);
+        corners.lineTo(l, b - arm);
         strokePath(painter, corners, color, 1.7);
         fillPath(painter, roundedRect(QRectF(5.6, 6.3, 4.8, 3.4), 0.6), color);
         break;
     }
     case G::Play:
-        fillPath(painter, triangle({4.8, 2.8}, {4.8, 13.2}, {13.2, 8.0}), color);
+        fillPath(painter, triangle({ 4.8, 2.8 }, { 4.8, 13.2 }, { 13.2, 8.0 }), color);
         break;
     case G::Pause: {
         QPainterPath bars = roundedRect(QRectF(4.2, 3.0, 2.9, 10.0), 0.5);
@@ -152,25 +160,25 @@ void paintGlyph(QPainter &painter, Pictures::Glyph glyph, const QColor &color)
         fillPath(painter, roundedRect(QRectF(3.6, 3.6, 8.8, 8.8), 1.0), color);
         break;
     case G::Rewind: {
-        QPainterPath arrows = triangle({8.2, 3.5}, {8.2, 12.5}, {1.6, 8.0});
-        arrows.addPath(triangle({14.6, 3.5}, {14.6, 12.5}, {8.0, 8.0}));
+        QPainterPath arrows = triangle({ 8.2, 3.5 }, { 8.2, 12.5 }, { 1.6, 8.0 });
+        arrows.addPath(triangle({ 14.6, 3.5 }, { 14.6, 12.5 }, { 8.0, 8.0 }));
         fillPath(painter, arrows, color);
         break;
     }
     case G::FastForward: {
-        QPainterPath arrows = triangle({1.4, 3.5}, {1.4, 12.5}, {8.0, 8.0});
-        arrows.addPath(triangle({7.8, 3.5}, {7.8, 12.5}, {14.4, 8.0}));
+        QPainterPath arrows = triangle({ 1.4, 3.5 }, { 1.4, 12.5 }, { 8.0, 8.0 });
+        arrows.addPath(triangle({ 7.8, 3.5 }, { 7.8, 12.5 }, { 14.4, 8.0 }));
         fillPath(painter, arrows, color);
         break;
     }
     case G::PreviousSubtitle: {
         QPainterPath mark = roundedRect(QRectF(2.8, 3.5, 2.0, 9.0), 0.4);
-        mark.addPath(triangle({13.0, 3.5}, {13.0, 12.5}, {5.6, 8.0}));
+        mark.addPath(triangle({ 13.0, 3.5 }, { 13.0, 12.5 }, { 5.6, 8.0 }));
         fillPath(painter, mark, color);
         break;
     }
     case G::NextSubtitle: {
-        QPainterPath mark = triangle({3.0, 3.5}, {3.0, 12.5}, {10.4, 8.0});
+        QPainterPath mark = triangle({ 3.0, 3.5 }, { 3.0, 12.5 }, { 10.4, 8.0 });
         mark.addPath(roundedRect(QRectF(11.2, 3.5, 2.0, 9.0), 0.4));
         fillPath(painter, mark, color);
         break;
@@ -196,7 +204,8 @@ public:
             color.setAlphaF(0.4);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
+        painter->translate(
+            rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
         painter->scale(side / GlyphBox, side / GlyphBox);
         paintGlyph(*painter, m_glyph, color);
         painter->restore();
@@ -207,7 +216,8 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    QPixmap scaledPixmap(
+        const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
         QPixmap pixmap(size * scale);
         pixmap.setDevicePixelRatio(scale);
@@ -248,16 +258,20 @@ QPixmap Pictures::logo()
     painter.drawRoundedRect(screen, 14, 14);
 
     const QPointF centre(screen.center().x() + 3, screen.top() + 42);
-    fillPath(painter, triangle(centre + QPointF(-14, -20), centre + QPointF(-14, 20), centre + QPointF(20, 0)),
-             Qt::white);
-    fillPath(painter, roundedRect(QRectF(screen.center().x() - 42, screen.bottom() - 30, 84, 7), 3.5), Qt::white);
-    fillPath(painter, roundedRect(QRectF(screen.center().x() - 28, screen.bottom() - 18, 56, 7), 3.5), PaleBlue);
+    fillPath(painter,
+        triangle(centre + QPointF(-14, -20), centre + QPointF(-14, 20), centre + QPointF(20, 0)),
+        Qt::white);
+    fillPath(painter,
+        roundedRect(QRectF(screen.center().x() - 42, screen.bottom() - 30, 84, 7), 3.5), Qt::white);
+    fillPath(painter,
+        roundedRect(QRectF(screen.center().x() - 28, screen.bottom() - 18, 56, 7), 3.5), PaleBlue);
 
     // The program's name, as large as fits the picture.
     const QString first = QStringLiteral("Tevoro");
     const QString second = QStringLiteral("Player");
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Sans Serif")});
+    font.setFamilies(
+        { QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Sans Serif") });
     font.setBold(true);
     int pixelSize = 34;
     for (; pixelSize > 12; --pixelSize) {
@@ -306,7 +320,8 @@ QPixmap Pictures::volume()
     for (int i = 0; i < bars; ++i) {
         const qreal x = 11.0 + i * 4.2;
         const qreal height = 3.0 + i * (9.5 / (bars - 1));
-        fillPath(painter, roundedRect(QRectF(x, 12.5 - height, 3.0, height), 0.6), i < 4 ? DarkBlue : Blue);
+        fillPath(painter, roundedRect(QRectF(x, 12.5 - height, 3.0, height), 0.6),
+            i < 4 ? DarkBlue : Blue);
     }
     return pixmap;
 }
@@ -326,7 +341,8 @@ QPixmap Pictures::languageFlag()
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(globe);
     painter.drawEllipse(QRectF(globe.center().x() - 2.0, globe.top(), 4.0, globe.height()));
-    painter.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+    painter.drawLine(
+        QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
     return pixmap;
 }
 
@@ -339,8 +355,8 @@ QPixmap Pictures::canvas(const QSize &size)
     return pixmap;
 }
 
-QToolButton *Pictures::pictureButton(QWidget *parent, const char *name, Glyph glyph, const QString &hint,
-                                     const QRect &place, int glyphPx)
+QToolButton *Pictures::pictureButton(QWidget *parent, const char *name, Glyph glyph,
+    const QString &hint, const QRect &place, int glyphPx)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));

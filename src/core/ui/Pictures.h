@@ -31,17 +31,17 @@ public:
         NextSubtitle,
     };
 
-    static constexpr QSize LogoSize{230, 200};
-    static constexpr QSize VolumeSize{49, 13};
-    static constexpr QSize FlagSize{16, 12};
+    static constexpr QSize LogoSize { 230, 200 };
+    static constexpr QSize VolumeSize { 49, 13 };
+    static constexpr QSize FlagSize { 16, 12 };
 
     // A button glyph in the given colour, drawn afresh at whatever size and scale the button
     // asks for; the disabled look is the same glyph faded.
     static QIcon buttonIcon(Glyph glyph, const QColor &color = Qt::white);
     // A flat picture button of the main window: the glyph at glyphPx, the hint as its tooltip,
     // a pointing hand, no focus (Space and Enter reach the key map alone), at place in parent.
-    static QToolButton *pictureButton(QWidget *parent, const char *name, Glyph glyph, const QString &hint,
-                                      const QRect &place, int glyphPx);
+    static QToolButton *pictureButton(QWidget *parent, const char *name, Glyph glyph,
+        const QString &hint, const QRect &place, int glyphPx);
 
     static QPixmap logo();
     static QPixmap volume();

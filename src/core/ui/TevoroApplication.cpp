@@ -41,7 +41,7 @@ void TevoroApplication::setShowErrorDialogs(bool show)
 void TevoroApplication::reportError(const QString &where, const QString &what)
 {
     const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' + where
-                         + QStringLiteral(": ") + what;
+        + QStringLiteral(": ") + what;
     qWarning("%s", qUtf8Printable(line));
 
     const QString path = crashLogPath();
@@ -57,8 +57,8 @@ void TevoroApplication::reportError(const QString &where, const QString &what)
         return;
     g_showingError = true;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("TevoroPlayer"),
-                    QStringLiteral("An operation failed and was stopped; the player goes on."),
-                    QMessageBox::Ok);
+        QStringLiteral("An operation failed and was stopped; the player goes on."),
+        QMessageBox::Ok);
     box.setInformativeText(what);
     if (!path.isEmpty())
         box.setDetailedText(QStringLiteral("The error is also recorded in %1").arg(path));
@@ -70,13 +70,16 @@ bool TevoroApplication::notify(QObject *receiver, QEvent *event)
 {
     // The receiver may be destroyed by the handler that throws: keep only its name.
     const QString name = receiver ? receiver->objectName() : QString();
-    const QString className = receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString();
+    const QString className
+        = receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString();
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        reportError(className + (name.isEmpty() ? QString() : u' ' + name), QString::fromUtf8(error.what()));
+        reportError(className + (name.isEmpty() ? QString() : u' ' + name),
+            QString::fromUtf8(error.what()));
     } catch (...) {
-        reportError(className + (name.isEmpty() ? QString() : u' ' + name), QStringLiteral("unknown error"));
+        reportError(className + (name.isEmpty() ? QString() : u' ' + name),
+            QStringLiteral("unknown error"));
     }
     return false;
 }

@@ -344,8 +344,7 @@ void MprisPlayerAdaptor::Play()
 void MprisPlayerAdaptor::Seek(qlonglong offset)
 {
     const qlonglong target = m_service.positionMicroseconds() + offset;
-    const qlonglong length
-        = qlonglong(std::llround(m_service.duration() * MicrosecondsPerSecond));
+    const qlonglong length = qlonglong(std::llround(m_service.duration() * MicrosecondsPerSecond));
     // Past the end would mean the next track, and there is none: nothing happens.
     if (!m_service.canSeek() || target > length)
         return;
@@ -357,8 +356,7 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong p
     // A request for another film than the open one, or outside it, is stale: ignored.
     if (trackId.path() != m_service.trackId() || position < 0)
         return;
-    const qlonglong length
-        = qlonglong(std::llround(m_service.duration() * MicrosecondsPerSecond));
+    const qlonglong length = qlonglong(std::llround(m_service.duration() * MicrosecondsPerSecond));
     if (position > length)
         return;
     m_service.seekTo(position);
@@ -368,5 +366,6 @@ void MprisPlayerAdaptor::OpenUri(const QString &uri)
 {
     const QUrl url(uri);
     if (url.isLocalFile())
-        m_service.request("MPRIS OpenUri", [&] { emit m_service.openRequested(url.toLocalFile()); });
+        m_service.request(
+            "MPRIS OpenUri", [&] { emit m_service.openRequested(url.toLocalFile()); });
 }

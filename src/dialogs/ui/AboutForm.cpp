@@ -86,8 +86,8 @@ QString withBreakBeforeBracket(const QString &caption)
 {
     const qsizetype bracket = caption.indexOf(u'(');
     const qsizetype at = bracket < 0 ? 0 : bracket;
-    const bool alreadyThere = bracket < 0 ? caption.startsWith(u'\r')
-                                          : at > 0 && caption[at - 1] == u'\r';
+    const bool alreadyThere
+        = bracket < 0 ? caption.startsWith(u'\r') : at > 0 && caption[at - 1] == u'\r';
     if (alreadyThere)
         return caption;
     QString broken = caption;
@@ -95,8 +95,7 @@ QString withBreakBeforeBracket(const QString &caption)
     return broken;
 }
 
-template<typename Widget>
-Widget *named(Widget *widget, const char *name, const QRect &geometry)
+template<typename Widget> Widget *named(Widget *widget, const char *name, const QRect &geometry)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(geometry);
@@ -104,7 +103,7 @@ Widget *named(Widget *widget, const char *name, const QRect &geometry)
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *label = named(new QLabel(text, parent), name, geometry);
     label->setTextFormat(Qt::PlainText);
@@ -120,8 +119,8 @@ QLabel *makeAutoSizeLabel(QWidget *parent, const char *name, QPoint place, const
     return label;
 }
 
-HtmlLabel *makeHtmlLabel(QWidget *parent, const char *name, const QRect &geometry,
-                         const QString &html)
+HtmlLabel *makeHtmlLabel(
+    QWidget *parent, const char *name, const QRect &geometry, const QString &html)
 {
     auto *label = named(new HtmlLabel(parent), name, geometry);
     label->setHtml(html);
@@ -147,15 +146,15 @@ void keepOnOneLine(HtmlLabel *label)
 
 QLabel *makePicture(QWidget *parent, const char *name, QPoint place, const QPixmap &pixmap)
 {
-    auto *picture = named(new QLabel(parent), name,
-                          QRect(place, pixmap.deviceIndependentSize().toSize()));
+    auto *picture
+        = named(new QLabel(parent), name, QRect(place, pixmap.deviceIndependentSize().toSize()));
     picture->setPixmap(pixmap);
     return picture;
 }
 
 // A drawn rectangle: a one-pixel outline, filled only when a fill colour is given.
-QFrame *makeShape(QWidget *parent, const char *name, const QRect &geometry,
-                  const QColor &fill = QColor())
+QFrame *makeShape(
+    QWidget *parent, const char *name, const QRect &geometry, const QColor &fill = QColor())
 {
     auto *shape = named(new QFrame(parent), name, geometry);
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -171,7 +170,7 @@ QFrame *makeShape(QWidget *parent, const char *name, const QRect &geometry,
 }
 
 QToolButton *makeButton(QWidget *parent, const char *name, const QRect &geometry,
-                        const QString &text, const QIcon &icon)
+    const QString &text, const QIcon &icon)
 {
     auto *button = named(new QToolButton(parent), name, geometry);
     button->setText(text);
@@ -199,8 +198,8 @@ AboutForm::AboutForm(Translator *translator, QWidget *mainWindow)
 {
     setObjectName(QStringLiteral("AboutForm"));
     QFont windowFont = font();
-    windowFont.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"),
-                            QStringLiteral("Sans Serif")});
+    windowFont.setFamilies(
+        { QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Sans Serif") });
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
@@ -213,19 +212,19 @@ AboutForm::AboutForm(Translator *translator, QWidget *mainWindow)
 
 AboutForm::~AboutForm() = default;
 
-AboutForm::Title AboutForm::buildTitle(GradientPanel *panel, const char *logoName,
-                                       const char *versionName, const char *copyrightName)
+AboutForm::Title AboutForm::buildTitle(
+    GradientPanel *panel, const char *logoName, const char *versionName, const char *copyrightName)
 {
     QLabel *logo = makePicture(panel, logoName, QPoint(13, 17), AboutPictures::logo());
     QLabel *version = makeLabel(panel, versionName, QRect(72, 18, 417, 26), QString());
     version->setFont(fontOfSize(font(), 19, true));
-    QLabel *copyright = makeLabel(panel, copyrightName, QRect(72, 49, 161, 16),
-                                  QString::fromUtf8(CopyrightText));
+    QLabel *copyright
+        = makeLabel(panel, copyrightName, QRect(72, 49, 161, 16), QString::fromUtf8(CopyrightText));
     copyright->setFont(fontOfSize(font(), 13, true));
     QPalette palette = copyright->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     copyright->setPalette(palette);
-    return {logo, version, copyright};
+    return { logo, version, copyright };
 }
 
 void AboutForm::buildAboutPanel()
@@ -252,7 +251,7 @@ void AboutForm::buildAboutPanel()
     const QString forumAddress = maker + QLatin1String(ForumPath);
     I_Forum = makePicture(panel, "I_Forum", QPoint(24, 152), AboutPictures::forum());
     L_QVXforum = makeHtmlLabel(panel, "L_QVXforum", QRect(57, 155, 215, 24),
-                               link(forumAddress, QUrl(forumAddress).host() + ForumPath));
+        link(forumAddress, QUrl(forumAddress).host() + ForumPath));
     const QString forumHint = QStringLiteral("Forum of Veltrane");
     I_Forum->setToolTip(forumHint);
     L_QVXforum->setToolTip(forumHint);
@@ -261,21 +260,20 @@ void AboutForm::buildAboutPanel()
         + QStringLiteral("?subject=")
         + QString::fromLatin1(QUrl::toPercentEncoding(QLatin1String(MailSubject)));
     I_Mail = makePicture(panel, "I_Mail", QPoint(280, 152), AboutPictures::mail());
-    L_QVXmail = makeHtmlLabel(panel, "L_QVXmail", QRect(313, 155, 170, 24),
-                              link(mailAddress, QLatin1String(MakerMail)));
+    L_QVXmail = makeHtmlLabel(
+        panel, "L_QVXmail", QRect(313, 155, 170, 24), link(mailAddress, QLatin1String(MakerMail)));
     const QString mailHint = QStringLiteral("Email address of Veltrane");
     I_Mail->setToolTip(mailHint);
     L_QVXmail->setToolTip(mailHint);
 
-    L_Donate1 = makeLabel(panel, "L_Donate1", QRect(14, 205, 468, 95), QString(),
-                          Qt::AlignCenter);
+    L_Donate1 = makeLabel(panel, "L_Donate1", QRect(14, 205, 468, 95), QString(), Qt::AlignCenter);
     L_Donate1->setWordWrap(true);
     L_Donate1->setFont(fontOfSize(font(), 12));
-    L_Donate2 = makeAutoSizeLabel(panel, "L_Donate2", QPoint(17, 314),
-                                  QStringLiteral("Click here to donate:"));
+    L_Donate2 = makeAutoSizeLabel(
+        panel, "L_Donate2", QPoint(17, 314), QStringLiteral("Click here to donate:"));
 
     B_Donate = makeButton(panel, "B_Donate", QRect(175, 307, 91, 29), QStringLiteral("DONATE"),
-                          AboutPictures::heartGlyph());
+        AboutPictures::heartGlyph());
     B_Donate->setToolTip(QStringLiteral("Donate to support the freeware development"));
     connect(B_Donate, &QToolButton::clicked, this, &AboutForm::B_DonateClick);
 
@@ -285,17 +283,18 @@ void AboutForm::buildAboutPanel()
 
     const QString firstHome = QLatin1String(MakerHomePage);
     I_Home = makePicture(panel, "I_Home", QPoint(24, 359), AboutPictures::home());
-    L_URL1 = makeHtmlLabel(panel, "L_URL1", QRect(58, 362, 190, 24),
-                           link(firstHome, QUrl(firstHome).host()));
+    L_URL1 = makeHtmlLabel(
+        panel, "L_URL1", QRect(58, 362, 190, 24), link(firstHome, QUrl(firstHome).host()));
     L_URL1->setToolTip(QStringLiteral("Veltrane home page (URL 1)"));
     I_Home->setToolTip(QStringLiteral("Veltrane home page (URL 1)"));
-    L_URL2 = makeHtmlLabel(panel, "L_URL2", QRect(256, 362, 140, 24), link(maker, QUrl(maker).host()));
+    L_URL2
+        = makeHtmlLabel(panel, "L_URL2", QRect(256, 362, 140, 24), link(maker, QUrl(maker).host()));
     L_URL2->setToolTip(QStringLiteral("Veltrane home page (URL 2)"));
-    for (HtmlLabel *address : {L_QVXforum, L_QVXmail, L_URL1, L_URL2})
+    for (HtmlLabel *address : { L_QVXforum, L_QVXmail, L_URL1, L_URL2 })
         keepOnOneLine(address);
 
-    B_Ok = makeButton(panel, "B_Ok", QRect(402, 349, 87, 41), QStringLiteral("OK"),
-                      AboutPictures::okGlyph());
+    B_Ok = makeButton(
+        panel, "B_Ok", QRect(402, 349, 87, 41), QStringLiteral("OK"), AboutPictures::okGlyph());
     B_Ok->setToolTip(QStringLiteral("Close the About window"));
     connect(B_Ok, &QToolButton::clicked, this, &AboutForm::B_OkClick);
 }
@@ -318,33 +317,33 @@ void AboutForm::buildDonatePanel()
     L_Donate3->setAlignment(Qt::AlignCenter);
     L_Donate3->setWordWrap(true);
     L_Donate4 = makeLabel(panel, "L_Donate4", QRect(24, 153, 449, 40),
-                          QStringLiteral("NOTE: Name and Email will be used only for "
-                                         "communications about program news and updates."),
-                          Qt::AlignCenter);
+        QStringLiteral("NOTE: Name and Email will be used only for "
+                       "communications about program news and updates."),
+        Qt::AlignCenter);
     L_Donate4->setWordWrap(true);
 
     const Qt::Alignment rightAligned = Qt::AlignRight | Qt::AlignVCenter;
     const QFont boldFont = fontOfSize(font(), font().pixelSize(), true);
     L_Name = makeLabel(panel, "L_Name", QRect(16, 211, 192, 16),
-                       QStringLiteral("Name or Nickname:"), rightAligned);
+        QStringLiteral("Name or Nickname:"), rightAligned);
     E_Name = named(new QLineEdit(panel), "E_Name", QRect(224, 207, 233, 21));
     E_Name->setMaxLength(19);
     E_Name->setFont(boldFont);
     E_Name->setToolTip(QStringLiteral("Fill in Name or Nickname of donor"));
 
-    L_Email = makeLabel(panel, "L_Email", QRect(16, 235, 192, 16), QStringLiteral("Email:"),
-                        rightAligned);
+    L_Email = makeLabel(
+        panel, "L_Email", QRect(16, 235, 192, 16), QStringLiteral("Email:"), rightAligned);
     E_Email = named(new QLineEdit(panel), "E_Email", QRect(224, 231, 233, 21));
     E_Email->setMaxLength(25);
     E_Email->setFont(boldFont);
     E_Email->setToolTip(QStringLiteral("Fill in Email address of donor"));
 
-    L_Currency = makeLabel(panel, "L_Currency", QRect(16, 275, 192, 16),
-                           QStringLiteral("Currency:"), rightAligned);
+    L_Currency = makeLabel(
+        panel, "L_Currency", QRect(16, 275, 192, 16), QStringLiteral("Currency:"), rightAligned);
     CB_Currency = named(new QComboBox(panel), "CB_Currency", QRect(224, 271, 153, 21));
-    CB_Currency->addItems({QStringLiteral("Euro"), QStringLiteral("U.S. Dollar"),
-                           QStringLiteral("Japanese Yen"), QStringLiteral("Pound Sterling"),
-                           QStringLiteral("Canadian Dollar")});
+    CB_Currency->addItems(
+        { QStringLiteral("Euro"), QStringLiteral("U.S. Dollar"), QStringLiteral("Japanese Yen"),
+            QStringLiteral("Pound Sterling"), QStringLiteral("Canadian Dollar") });
     CB_Currency->setToolTip(QStringLiteral("Currency of donation"));
 
     L_Donate5 = makeLabel(panel, "L_Donate5", QRect(16, 324, 192, 16), QString(), rightAligned);
@@ -354,11 +353,11 @@ void AboutForm::buildDonatePanel()
     I_Donate->installEventFilter(this);
 
     I_Secure = makePicture(panel, "I_Secure", QPoint(114, 341), AboutPictures::padlock());
-    L_Donate6 = makeAutoSizeLabel(panel, "L_Donate6", QPoint(134, 344),
-                                  QStringLiteral("(SSL - HTTPS)"));
+    L_Donate6
+        = makeAutoSizeLabel(panel, "L_Donate6", QPoint(134, 344), QStringLiteral("(SSL - HTTPS)"));
 
     B_Cancel = makeButton(panel, "B_Cancel", QRect(392, 349, 97, 36), QStringLiteral("CANCEL"),
-                          AboutPictures::cancelGlyph());
+        AboutPictures::cancelGlyph());
     connect(B_Cancel, &QToolButton::clicked, this, &AboutForm::B_OkClick);
 
     m_slide = new QPropertyAnimation(P_Donate, "pos", this);
@@ -417,8 +416,8 @@ void AboutForm::FormShow()
     P_Donate->move(P_About->width(), 0);
     P_Donate->hide();
 
-    L_Freeware->setHtml(QStringLiteral("<P align=\"center\">") + Translate(FreewareText)
-        + QStringLiteral("</P>"));
+    L_Freeware->setHtml(
+        QStringLiteral("<P align=\"center\">") + Translate(FreewareText) + QStringLiteral("</P>"));
     const QString donationStart = Translate(DonationTextStart);
     L_Donate1->setText(donationStart + Translate(DonationTextEnd));
     I_Paypal->setToolTip(B_Donate->toolTip());
@@ -428,7 +427,8 @@ void AboutForm::FormShow()
 
     centreOverMainWindow();
 
-    m_languageCode = DonationLink::LanguageCode(m_translator ? m_translator->language() : QString());
+    m_languageCode
+        = DonationLink::LanguageCode(m_translator ? m_translator->language() : QString());
     CB_Currency->setCurrentIndex(DonationLink::defaultCurrencyPosition(m_languageCode));
 }
 
@@ -441,7 +441,7 @@ void AboutForm::centreOverMainWindow()
     // Integer division truncates toward zero, also when the window is larger than the one it
     // is centred over.
     move(over.left() + (over.width() - own.width()) / 2,
-         over.top() + (over.height() - own.height()) / 2);
+        over.top() + (over.height() - own.height()) / 2);
 }
 
 void AboutForm::B_DonateClick()
@@ -477,8 +477,8 @@ void AboutForm::FormKeyDown(QKeyEvent *event)
 
 QString AboutForm::donationUrl() const
 {
-    return DonationLink::DonationURL(E_Name->text(), E_Email->text(), CB_Currency->currentIndex(),
-                                     m_languageCode);
+    return DonationLink::DonationURL(
+        E_Name->text(), E_Email->text(), CB_Currency->currentIndex(), m_languageCode);
 }
 
 void AboutForm::I_DonateClick()

@@ -35,7 +35,7 @@ class AboutForm : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr QSize PanelSize{497, 401};
+    static constexpr QSize PanelSize { 497, 401 };
 
     // mainWindow is the parent the window is centred over; without one it is centred on the
     // primary screen. Without a translator the window keeps its built-in texts and the
@@ -73,7 +73,7 @@ private:
         QLabel *copyright;
     };
     Title buildTitle(GradientPanel *panel, const char *logoName, const char *versionName,
-                     const char *copyrightName);
+        const char *copyrightName);
     void centreOverMainWindow();
     void applyLanguageFile();
 

@@ -32,8 +32,8 @@ void prepare(QPainter &painter)
 QFont badgeFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"),
-                      QStringLiteral("Sans Serif")});
+    font.setFamilies(
+        { QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Sans Serif") });
     font.setBold(true);
     font.setPixelSize(pixelSize);
     return font;
@@ -47,9 +47,9 @@ QPainterPath heartPath(const QRectF &box)
     QPainterPath path;
     path.moveTo(box.left() + w / 2, box.top() + h * 0.95);
     path.cubicTo(box.left() - w * 0.15, box.top() + h * 0.45, box.left() + w * 0.15,
-                 box.top() - h * 0.15, box.left() + w / 2, box.top() + h * 0.25);
+        box.top() - h * 0.15, box.left() + w / 2, box.top() + h * 0.25);
     path.cubicTo(box.right() - w * 0.15, box.top() - h * 0.15, box.right() + w * 0.15,
-                 box.top() + h * 0.45, box.left() + w / 2, box.top() + h * 0.95);
+        box.top() + h * 0.45, box.left() + w / 2, box.top() + h * 0.95);
     return path;
 }
 
@@ -62,11 +62,11 @@ void drawCard(QPainter &painter, const QRectF &rect, const QColor &color)
     painter.setPen(Qt::NoPen);
     painter.setBrush(color.lighter(160));
     painter.drawRect(QRectF(rect.left() + 1, rect.top() + rect.height() * 0.25, rect.width() - 2,
-                            rect.height() * 0.18));
+        rect.height() * 0.18));
     painter.setBrush(QColor(250, 220, 120));
     painter.drawRoundedRect(QRectF(rect.left() + 3, rect.top() + rect.height() * 0.55,
-                                   rect.width() * 0.22, rect.height() * 0.25),
-                            1, 1);
+                                rect.width() * 0.22, rect.height() * 0.25),
+        1, 1);
 }
 
 QIcon glyphIcon(void (*draw)(QPainter &))
@@ -142,7 +142,7 @@ QPixmap AboutPictures::donateBadge()
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(left + heartSize + gap, badge.top(), wordWidth + 1, badge.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, word);
+        Qt::AlignLeft | Qt::AlignVCenter, word);
     return pixmap;
 }
 
@@ -170,10 +170,10 @@ QPixmap AboutPictures::donatePicture()
     painter.setFont(badgeFont(16));
     painter.setPen(Navy);
     painter.drawText(QRectF(36, button.top(), button.width() - 40, button.height()),
-                     Qt::AlignCenter, QStringLiteral("Donate"));
+        Qt::AlignCenter, QStringLiteral("Donate"));
 
-    const QColor cards[] = {QColor(40, 90, 170), QColor(200, 60, 50), QColor(60, 140, 90),
-                            QColor(110, 110, 120)};
+    const QColor cards[]
+        = { QColor(40, 90, 170), QColor(200, 60, 50), QColor(60, 140, 90), QColor(110, 110, 120) };
     qreal left = 32;
     for (const QColor &color : cards) {
         drawCard(painter, QRectF(left, 36, 19, 13), color);
@@ -236,7 +236,7 @@ QPixmap AboutPictures::forum()
     painter.drawPath(bubble(QRectF(2, 10, 21, 15), true));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Blue);
-    for (qreal x : {7.5, 12.5, 17.5})
+    for (qreal x : { 7.5, 12.5, 17.5 })
         painter.drawEllipse(QPointF(x, 17.5), 1.6, 1.6);
     return pixmap;
 }
@@ -262,10 +262,10 @@ QPixmap AboutPictures::mail()
     flap.lineTo(envelope.topRight() + QPointF(-1, 1));
     painter.drawPath(flap);
     painter.setPen(QPen(LightBlue, 1));
-    painter.drawLine(envelope.bottomLeft() + QPointF(2, -2),
-                     QPointF(envelope.left() + 10, envelope.top() + 9));
+    painter.drawLine(
+        envelope.bottomLeft() + QPointF(2, -2), QPointF(envelope.left() + 10, envelope.top() + 9));
     painter.drawLine(envelope.bottomRight() + QPointF(-2, -2),
-                     QPointF(envelope.right() - 10, envelope.top() + 9));
+        QPointF(envelope.right() - 10, envelope.top() + 9));
     return pixmap;
 }
 

@@ -12,12 +12,12 @@
 class AboutPictures
 {
 public:
-    static constexpr QSize LogoSize{48, 48};
-    static constexpr QSize DonateBadgeSize{62, 31};
-    static constexpr QSize DonatePictureSize{151, 52};
-    static constexpr QSize PadlockSize{16, 17};
-    static constexpr QSize LinkIconSize{32, 32};
-    static constexpr QSize ButtonGlyphSize{20, 20};
+    static constexpr QSize LogoSize { 48, 48 };
+    static constexpr QSize DonateBadgeSize { 62, 31 };
+    static constexpr QSize DonatePictureSize { 151, 52 };
+    static constexpr QSize PadlockSize { 16, 17 };
+    static constexpr QSize LinkIconSize { 32, 32 };
+    static constexpr QSize ButtonGlyphSize { 20, 20 };
 
     static QPixmap logo();
     static QPixmap donateBadge();

@@ -50,5 +50,5 @@ void CaptionLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     style()->drawItemText(&painter, contentsRect(), textFlags(), palette(), isEnabled(),
-                          displayedText(text()), foregroundRole());
+        displayedText(text()), foregroundRole());
 }

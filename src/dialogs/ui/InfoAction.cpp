@@ -35,7 +35,8 @@ private:
 
 } // namespace
 
-InfoAction::InfoAction(MediaControl &mp, QTimer &timerSubs, QTimer &timerPosition, QWidget *logo, QObject *parent)
+InfoAction::InfoAction(
+    MediaControl &mp, QTimer &timerSubs, QTimer &timerPosition, QWidget *logo, QObject *parent)
     : QObject(parent)
     , m_mp(mp)
     , m_timerSubs(timerSubs)
@@ -72,8 +73,8 @@ void InfoAction::showIdentification()
     if (m_logo)
         m_logo->show();
 
-    emit paneLinesRequested(QStringLiteral("TevoroPlayer ") + VersionCaption(),
-                            SubtitleSynchronizer::CreditLine());
+    emit paneLinesRequested(
+        QStringLiteral("TevoroPlayer ") + VersionCaption(), SubtitleSynchronizer::CreditLine());
     emit paneRenderRequested();
     emit repaintRequested();
 

@@ -21,7 +21,8 @@ class InfoAction : public QObject
 public:
     static constexpr int IdentificationMs = 1000;
 
-    InfoAction(MediaControl &mp, QTimer &timerSubs, QTimer &timerPosition, QWidget *logo, QObject *parent = nullptr);
+    InfoAction(MediaControl &mp, QTimer &timerSubs, QTimer &timerPosition, QWidget *logo,
+        QObject *parent = nullptr);
 
     void B_InfoClick();
 

@@ -35,8 +35,8 @@ namespace {
 // Glued, the window is a bare drawer under the main window; detached, it gets a small
 // sizeable tool-window frame with a caption and a close box only.
 constexpr Qt::WindowFlags GluedFlags = Qt::Tool | Qt::FramelessWindowHint;
-constexpr Qt::WindowFlags DetachedFlags =
-    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags DetachedFlags
+    = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 const QColor PanelTop(0xD9, 0xE6, 0xF9);
 const QColor PanelBottom(0x92, 0xB6, 0xED);
@@ -67,14 +67,19 @@ struct ColumnWidth
 };
 // Columns Line 1 and Line 2 share whatever width the others leave.
 constexpr ColumnWidth FixedColumns[] = {
-    {SubtitleTrack::Number, NumberColumnPx},
-    {SubtitleTrack::From, TimeColumnPx},
-    {SubtitleTrack::To, TimeColumnPx},
-    {SubtitleTrack::Line3, 90},
+    { SubtitleTrack::Number, NumberColumnPx },
+    { SubtitleTrack::From, TimeColumnPx },
+    { SubtitleTrack::To, TimeColumnPx },
+    { SubtitleTrack::Line3, 90 },
 };
 
 const char *const ColumnCaptions[SubtitleTrack::ColumnCount] = {
-    "Sub #", "From", "To", "Line 1", "Line 2", "Line 3",
+    "Sub #",
+    "From",
+    "To",
+    "Line 1",
+    "Line 2",
+    "Line 3",
 };
 
 // A flat, light header: one grey band with thin dividers, no raised sections.
@@ -127,7 +132,7 @@ QFont listFont(const QWidget *list)
 QIcon closePicture(const QSize &sizePx)
 {
     QIcon icon;
-    for (const qreal scale : {1.0, 2.0}) {
+    for (const qreal scale : { 1.0, 2.0 }) {
         QPixmap pixmap(sizePx * scale);
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);
@@ -206,9 +211,9 @@ void SubsForm::createComponents()
         return box;
     };
     m_ui.CB_Glue = makeCheckBox("CB_Glue", QStringLiteral("Glue window"),
-                                QStringLiteral("Attach / Detach subtitle window"));
+        QStringLiteral("Attach / Detach subtitle window"));
     m_ui.CB_Animate = makeCheckBox("CB_Animate", QStringLiteral("Animate position"),
-                                   QStringLiteral("Animate position bar by subtitles timing"));
+        QStringLiteral("Animate position bar by subtitles timing"));
 
     m_ui.B_Close = new QToolButton(m_ui.P_Subs);
     m_ui.B_Close->setObjectName(QStringLiteral("B_Close"));
@@ -225,9 +230,9 @@ void SubsForm::createComponents()
     connect(m_ui.CB_Animate, &QCheckBox::clicked, this, [this] { CB_AnimateClick(); });
     connect(m_ui.B_Close, &QToolButton::clicked, this, [this] { B_CloseClick(); });
     connect(m_ui.P_Subs, &GradientPanel::pressed, this,
-            [this](Qt::MouseButton button) { P_SubsMouseDown(button); });
+        [this](Qt::MouseButton button) { P_SubsMouseDown(button); });
     connect(m_ui.LV_Subs->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { onListSelectionChanged(); });
+        [this] { onListSelectionChanged(); });
     connect(&m_track, &QAbstractItemModel::rowsInserted, this, [this] { fitNumberColumn(); });
     connect(&m_track, &QAbstractItemModel::modelReset, this, [this] {
         m_lastSelectedRow = -1;
@@ -255,7 +260,7 @@ void SubsForm::styleList()
 
     // The selection keeps its colours when the list or the window loses the focus.
     QPalette listPalette = list->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
         listPalette.setColor(group, QPalette::Base, ListBackground);
         listPalette.setColor(group, QPalette::Highlight, SelectedRow);
         listPalette.setColor(group, QPalette::HighlightedText, SelectedText);
@@ -313,8 +318,10 @@ void SubsForm::fitNumberColumn()
             widestDigit = QChar(digit);
     }
     const qsizetype digits = QString::number(std::max(1, m_track.count())).size();
-    const int neededPx = metrics.horizontalAdvance(QString(digits, widestDigit)) + cellMarginsPx(list);
-    list->horizontalHeader()->resizeSection(SubtitleTrack::Number, std::max(NumberColumnPx, neededPx));
+    const int neededPx
+        = metrics.horizontalAdvance(QString(digits, widestDigit)) + cellMarginsPx(list);
+    list->horizontalHeader()->resizeSection(
+        SubtitleTrack::Number, std::max(NumberColumnPx, neededPx));
 }
 
 void SubsForm::FormShow()
@@ -378,8 +385,8 @@ void SubsForm::setListModel(QAbstractItemModel *model)
     // the columns after them share the room with Line 1 and Line 2.
     QHeaderView *columns = m_ui.LV_Subs->horizontalHeader();
     for (int column = 0; column < model->columnCount(); ++column)
-        columns->setSectionResizeMode(column, column < SubtitleTrack::ColumnCount ? QHeaderView::Fixed
-                                                                                   : QHeaderView::Stretch);
+        columns->setSectionResizeMode(column,
+            column < SubtitleTrack::ColumnCount ? QHeaderView::Fixed : QHeaderView::Stretch);
     columns->setSectionResizeMode(SubtitleTrack::Line1, QHeaderView::Stretch);
     columns->setSectionResizeMode(SubtitleTrack::Line2, QHeaderView::Stretch);
     for (const ColumnWidth &fixed : FixedColumns)

@@ -37,7 +37,7 @@ class SubsForm : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr QSize DesignClientSize{632, 176};
+    static constexpr QSize DesignClientSize { 632, 176 };
     // Height of the window when it is glued again by the user.
     static constexpr int GluedHeightPx = 180;
     // How far below the main window's bottom edge a detached window lands.

@@ -10,7 +10,7 @@ namespace {
 
 struct Loaded
 {
-    MpvApi api{};
+    MpvApi api {};
     QString error; // empty when api is complete
 };
 
@@ -30,7 +30,8 @@ Loaded loadLibrary()
     constexpr unsigned long headerMajor = MPV_CLIENT_API_VERSION >> 16;
     // The soname of the headers' major version first; the plain name is what a build of mpv
     // installed by hand may offer. The version check below refuses one of another major.
-    const QByteArray names[] = {"libmpv.so." + QByteArray::number(qulonglong(headerMajor)), "libmpv.so"};
+    const QByteArray names[]
+        = { "libmpv.so." + QByteArray::number(qulonglong(headerMajor)), "libmpv.so" };
     void *library = nullptr;
     QString why;
     for (const QByteArray &name : names) {
@@ -63,21 +64,24 @@ Loaded loadLibrary()
     resolve(library, "mpv_set_property_async", api.setPropertyAsync, missing);
     resolve(library, "mpv_get_property_async", api.getPropertyAsync, missing);
     resolve(library, "mpv_render_context_create", api.renderContextCreate, missing);
-    resolve(library, "mpv_render_context_set_update_callback", api.renderContextSetUpdateCallback, missing);
+    resolve(library, "mpv_render_context_set_update_callback", api.renderContextSetUpdateCallback,
+        missing);
     resolve(library, "mpv_render_context_render", api.renderContextRender, missing);
     resolve(library, "mpv_render_context_free", api.renderContextFree, missing);
     if (!missing.isEmpty()) {
-        result.error = QStringLiteral("The media engine (libmpv) lacks %1.").arg(missing.join(QStringLiteral(", ")));
+        result.error = QStringLiteral("The media engine (libmpv) lacks %1.")
+                           .arg(missing.join(QStringLiteral(", ")));
         return result;
     }
 
     // Event and node layouts change with the major version: the headers must match.
     const unsigned long version = api.clientApiVersion();
     if ((version >> 16) != headerMajor) {
-        result.error = QStringLiteral("The media engine (libmpv) has client API %1.%2; %3.x is needed.")
-                           .arg(version >> 16)
-                           .arg(version & 0xffff)
-                           .arg(headerMajor);
+        result.error
+            = QStringLiteral("The media engine (libmpv) has client API %1.%2; %3.x is needed.")
+                  .arg(version >> 16)
+                  .arg(version & 0xffff)
+                  .arg(headerMajor);
     }
     return result;
 }

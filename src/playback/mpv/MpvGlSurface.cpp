@@ -73,24 +73,27 @@ void MpvGlSurface::initializeGL()
     // The GL context goes away with the widget or when the widget moves to another window; the
     // render context must be freed before, while the GL context can still be made current.
     disconnect(contextGoing_);
-    contextGoing_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        if (renderContext_) {
-            makeCurrent();
-            freeRenderContext();
-            doneCurrent();
-        }
-    }, Qt::DirectConnection);
+    contextGoing_ = connect(
+        context(), &QOpenGLContext::aboutToBeDestroyed, this,
+        [this] {
+            if (renderContext_) {
+                makeCurrent();
+                freeRenderContext();
+                doneCurrent();
+            }
+        },
+        Qt::DirectConnection);
     if (mpv_ && !renderContext_)
         createRenderContext();
 }
 
 void MpvGlSurface::createRenderContext()
 {
-    mpv_opengl_init_params glInit{&getProcAddress, nullptr};
+    mpv_opengl_init_params glInit { &getProcAddress, nullptr };
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
+        { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL) },
+        { MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit },
+        { MPV_RENDER_PARAM_INVALID, nullptr },
     };
     const int error = api_->renderContextCreate(&renderContext_, mpv_, params);
     if (error < 0) {
@@ -151,17 +154,17 @@ void MpvGlSurface::renderFrame(bool skip)
 {
     const qreal ratio = devicePixelRatioF();
     // A skipped frame needs no target, but mpv still asks its size: never hand it zero.
-    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()),
-                       qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)), 0};
+    mpv_opengl_fbo fbo { static_cast<int>(defaultFramebufferObject()),
+        qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)), 0 };
     int flipY = 1;
     int blockForTargetTime = 0;
     int skipRendering = skip ? 1 : 0;
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
-        {MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
+        { MPV_RENDER_PARAM_OPENGL_FBO, &fbo },
+        { MPV_RENDER_PARAM_FLIP_Y, &flipY },
+        { MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime },
+        { MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering },
+        { MPV_RENDER_PARAM_INVALID, nullptr },
     };
     api_->renderContextRender(renderContext_, params);
 }

@@ -46,5 +46,5 @@ private:
     mpv_render_context *renderContext_ = nullptr;
     ReadyCallback ready_;
     QMetaObject::Connection contextGoing_;
-    std::atomic<bool> updateQueued_{false};
+    std::atomic<bool> updateQueued_ { false };
 };

@@ -16,8 +16,7 @@
 namespace {
 
 // dlsym hands out object pointers; a function pointer is reached through its bits.
-template <typename Function>
-Function symbol(void *library, const char *name)
+template<typename Function> Function symbol(void *library, const char *name)
 {
     void *address = library ? dlsym(library, name) : nullptr;
     Function function = nullptr;
@@ -47,18 +46,23 @@ int probeInChild(int fd)
     void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     void *gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
     const auto openDisplay = symbol<Display *(*)(const char *)>(x11, "XOpenDisplay");
-    const auto queryExtension = symbol<Bool (*)(Display *, const char *, int *, int *, int *)>(x11, "XQueryExtension");
-    const auto createColormap = symbol<Colormap (*)(Display *, Window, Visual *, int)>(x11, "XCreateColormap");
-    const auto createWindow = symbol<Window (*)(Display *, Window, int, int, unsigned, unsigned, unsigned, int,
-                                                unsigned, Visual *, unsigned long, XSetWindowAttributes *)>(
-        x11, "XCreateWindow");
-    const auto chooseVisual = symbol<XVisualInfo *(*)(Display *, int, int *)>(gl, "glXChooseVisual");
-    const auto createContext = symbol<GLXContext (*)(Display *, XVisualInfo *, GLXContext, Bool)>(gl, "glXCreateContext");
-    const auto makeCurrent = symbol<Bool (*)(Display *, GLXDrawable, GLXContext)>(gl, "glXMakeCurrent");
+    const auto queryExtension
+        = symbol<Bool (*)(Display *, const char *, int *, int *, int *)>(x11, "XQueryExtension");
+    const auto createColormap
+        = symbol<Colormap (*)(Display *, Window, Visual *, int)>(x11, "XCreateColormap");
+    const auto createWindow
+        = symbol<Window (*)(Display *, Window, int, int, unsigned, unsigned, unsigned, int,
+            unsigned, Visual *, unsigned long, XSetWindowAttributes *)>(x11, "XCreateWindow");
+    const auto chooseVisual
+        = symbol<XVisualInfo *(*)(Display *, int, int *)>(gl, "glXChooseVisual");
+    const auto createContext = symbol<GLXContext (*)(Display *, XVisualInfo *, GLXContext, Bool)>(
+        gl, "glXCreateContext");
+    const auto makeCurrent
+        = symbol<Bool (*)(Display *, GLXDrawable, GLXContext)>(gl, "glXMakeCurrent");
     const auto isDirect = symbol<Bool (*)(Display *, GLXContext)>(gl, "glXIsDirect");
     const auto getString = symbol<const GLubyte *(*)(GLenum)>(gl, "glGetString");
-    if (!openDisplay || !queryExtension || !createColormap || !createWindow || !chooseVisual || !createContext || !makeCurrent
-        || !isDirect || !getString)
+    if (!openDisplay || !queryExtension || !createColormap || !createWindow || !chooseVisual
+        || !createContext || !makeCurrent || !isDirect || !getString)
         return 1;
 
     Display *display = openDisplay(nullptr);
@@ -76,15 +80,16 @@ int probeInChild(int fd)
         writeAll(fd, "indirect none (the display offers no direct rendering)");
         return 0;
     }
-    int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1, GLX_DOUBLEBUFFER, None};
+    int attributes[] = { GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+        GLX_DOUBLEBUFFER, None };
     XVisualInfo *visual = chooseVisual(display, DefaultScreen(display), attributes);
     if (!visual)
         return 1;
     const Window root = RootWindow(display, visual->screen);
-    XSetWindowAttributes windowAttributes{};
+    XSetWindowAttributes windowAttributes {};
     windowAttributes.colormap = createColormap(display, root, visual->visual, AllocNone);
-    const Window window = createWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
-                                       CWColormap, &windowAttributes);
+    const Window window = createWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput,
+        visual->visual, CWColormap, &windowAttributes);
     GLXContext context = createContext(display, visual, nullptr, True);
     if (!context || !makeCurrent(display, window, context))
         return 1;
@@ -122,10 +127,11 @@ std::optional<GlxRendererInfo> probeGlxRenderer(int timeoutMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool finished = false;
     while (!finished) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        pollfd readable{fds[0], POLLIN, 0};
+        pollfd readable { fds[0], POLLIN, 0 };
         const int ready = poll(&readable, 1, int(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -144,8 +150,7 @@ std::optional<GlxRendererInfo> probeGlxRenderer(int timeoutMs)
     if (!finished)
         kill(child, SIGKILL);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
 

@@ -12,7 +12,7 @@
 struct GlxRendererInfo
 {
     std::string renderer; // GL_RENDERER
-    bool direct = false;  // false: GL goes through the X server (indirect), slow in any case
+    bool direct = false; // false: GL goes through the X server (indirect), slow in any case
 };
 
 // The renderer of a GLX context on $DISPLAY, or nothing when there is no usable GLX at all (or the

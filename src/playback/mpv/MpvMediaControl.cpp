@@ -20,12 +20,23 @@ namespace {
 
 // reply_userdata of the asynchronous requests whose answers matter: the kind in the high half,
 // a serial number (setURL generation or seek number) in the low half.
-enum ReplyKind : std::uint64_t { ReplyIgnored = 0, ReplyLoad = 1, ReplyDuration = 2, ReplySeek = 3 };
+enum ReplyKind : std::uint64_t {
+    ReplyIgnored = 0,
+    ReplyLoad = 1,
+    ReplyDuration = 2,
+    ReplySeek = 3
+};
 
 // reply_userdata of the observed properties.
-enum Observed : std::uint64_t { ObservedTimePos = 1, ObservedDuration, ObservedEofReached,
-                                ObservedSpeed, ObservedVolume, ObservedHwdec,
-                                ObservedContainerFps };
+enum Observed : std::uint64_t {
+    ObservedTimePos = 1,
+    ObservedDuration,
+    ObservedEofReached,
+    ObservedSpeed,
+    ObservedVolume,
+    ObservedHwdec,
+    ObservedContainerFps
+};
 
 // loadfile answered without a playlist entry id (an older libmpv): accept any entry.
 constexpr std::int64_t anyEntry = -1;
@@ -61,7 +72,8 @@ std::optional<std::int64_t> playlistEntryId(const mpv_node &result)
         return std::nullopt;
     const mpv_node_list &map = *result.u.list;
     for (int i = 0; i < map.num; ++i) {
-        if (qstrcmp(map.keys[i], "playlist_entry_id") == 0 && map.values[i].format == MPV_FORMAT_INT64)
+        if (qstrcmp(map.keys[i], "playlist_entry_id") == 0
+            && map.values[i].format == MPV_FORMAT_INT64)
             return map.values[i].u.int64;
     }
     return std::nullopt;
@@ -76,11 +88,12 @@ void MpvMediaControl::MpvDeleter::operator()(mpv_handle *mpv) const
 
 QString MpvMediaControl::mpvErrorText(int error) const
 {
-    return api_ ? QString::fromUtf8(api_->errorString(error)) : QStringLiteral("error %1").arg(error);
+    return api_ ? QString::fromUtf8(api_->errorString(error))
+                : QStringLiteral("error %1").arg(error);
 }
 
 MpvMediaControl::MpvMediaControl(QObject *parent)
-    : MpvMediaControl(Options{}, parent)
+    : MpvMediaControl(Options {}, parent)
 {
 }
 
@@ -100,8 +113,8 @@ void MpvMediaControl::start()
     // libmpv parses and prints numbers with the C library and refuses to start otherwise.
     std::setlocale(LC_NUMERIC, "C");
     // The drawing path is settled before mpv starts its threads: finding it may fork a process.
-    const MpvVideoOutput output =
-        mode_ == Mode::Window ? resolveVideoOutput(options_.videoOutput) : MpvVideoOutput::Software;
+    const MpvVideoOutput output = mode_ == Mode::Window ? resolveVideoOutput(options_.videoOutput)
+                                                        : MpvVideoOutput::Software;
     QString loadError;
     api_ = MpvApi::load(&loadError);
     if (api_)
@@ -120,7 +133,8 @@ void MpvMediaControl::start()
         videoWidget_->setVisible(false);
     connect(videoWidget_, &MpvVideoWidget::clicked, this, &MediaControl::click);
     connect(videoWidget_, &MpvVideoWidget::doubleClicked, this, &MediaControl::doubleClick);
-    connect(videoWidget_, &MpvVideoWidget::renderContextReady, this, &MpvMediaControl::renderContextReady);
+    connect(videoWidget_, &MpvVideoWidget::renderContextReady, this,
+        &MpvMediaControl::renderContextReady);
     // Should the window drop the picture while a film waits for it, play the film without it.
     connect(videoWidget_, &QObject::destroyed, this, &MpvMediaControl::renderContextReady);
     if (mpv_)
@@ -150,7 +164,7 @@ void MpvMediaControl::initialize()
         initError_ = QStringLiteral("The media engine could not be created.");
         return;
     }
-    mpv_ = std::unique_ptr<mpv_handle, MpvDeleter>(mpv, MpvDeleter{api_});
+    mpv_ = std::unique_ptr<mpv_handle, MpvDeleter>(mpv, MpvDeleter { api_ });
 
     struct Option
     {
@@ -162,48 +176,50 @@ void MpvMediaControl::initialize()
     // subtitles, no on-screen display, no keys, no scripts. keep-open holds the last frame at the
     // end, so that the end can be reported and the film played again.
     std::vector<Option> settings = {
-        {"config", "no", true},
-        {"terminal", "no", true},
-        {"idle", "yes", true},
-        {"keep-open", "always", true},
-        {"resume-playback", "no", true},
-        {"save-position-on-quit", "no", true},
-        {"sub-auto", "no", true},
-        {"sid", "no", true},
-        {"osc", "no", true},
-        {"osd-level", "0", true},
-        {"osd-bar", "no", true},
-        {"input-default-bindings", "no", true},
-        {"input-vo-keyboard", "no", true},
-        {"load-scripts", "no", true},
-        {"ytdl", "no", true},
+        { "config", "no", true },
+        { "terminal", "no", true },
+        { "idle", "yes", true },
+        { "keep-open", "always", true },
+        { "resume-playback", "no", true },
+        { "save-position-on-quit", "no", true },
+        { "sub-auto", "no", true },
+        { "sid", "no", true },
+        { "osc", "no", true },
+        { "osd-level", "0", true },
+        { "osd-bar", "no", true },
+        { "input-default-bindings", "no", true },
+        { "input-vo-keyboard", "no", true },
+        { "load-scripts", "no", true },
+        { "ytdl", "no", true },
         // Built-in scripts exist only where mpv has Lua.
-        {"load-stats-overlay", "no", false},
-        {"load-osd-console", "no", false},
-        {"load-auto-profiles", "no", false},
+        { "load-stats-overlay", "no", false },
+        { "load-osd-console", "no", false },
+        { "load-auto-profiles", "no", false },
     };
     if (mode_ == Mode::Window) {
-        settings.push_back({"vo", "libmpv", true});
+        settings.push_back({ "vo", "libmpv", true });
         // Frames are handed over when due, so that drawing on the GUI thread never waits.
-        settings.push_back({"video-timing-offset", "0", true});
+        settings.push_back({ "video-timing-offset", "0", true });
         // Hardware decoding where the machine has a decoder known to work; mpv falls back to
         // software by itself, so a libmpv without the option or a machine without one just plays.
-        settings.push_back({"hwdec", "auto-safe", false});
+        settings.push_back({ "hwdec", "auto-safe", false });
     } else {
-        settings.push_back({"vo", "null", true});
-        settings.push_back({"ao", "null", true});
+        settings.push_back({ "vo", "null", true });
+        settings.push_back({ "ao", "null", true });
     }
     for (const auto &[name, value] : options_.extraOptions)
-        settings.push_back({name, value, true});
+        settings.push_back({ name, value, true });
 
     for (const Option &option : settings) {
-        const int error = api.setOptionString(mpv, option.name.constData(), option.value.constData());
+        const int error
+            = api.setOptionString(mpv, option.name.constData(), option.value.constData());
         if (error >= 0)
             continue;
         if (!option.required && error == MPV_ERROR_OPTION_NOT_FOUND)
             continue;
         initError_ = QStringLiteral("The media engine refused the option %1=%2: %3")
-                         .arg(QString::fromUtf8(option.name), QString::fromUtf8(option.value), mpvErrorText(error));
+                         .arg(QString::fromUtf8(option.name), QString::fromUtf8(option.value),
+                             mpvErrorText(error));
         mpv_.reset();
         return;
     }
@@ -241,7 +257,8 @@ QString MpvMediaControl::engineProblem() const
     if (!started_)
         return QStringLiteral("The media engine has not started.");
     if (!mpv_ || !initError_.isEmpty())
-        return initError_.isEmpty() ? QStringLiteral("The media engine is not running.") : initError_;
+        return initError_.isEmpty() ? QStringLiteral("The media engine is not running.")
+                                    : initError_;
     return QString();
 }
 
@@ -332,7 +349,8 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
             framesPerSecond_ = isDouble && std::isfinite(number) && number > 0 ? number : 0.0;
             break;
         case ObservedEofReached:
-            eofReached_ = property.format == MPV_FORMAT_FLAG && *static_cast<const int *>(property.data) != 0;
+            eofReached_ = property.format == MPV_FORMAT_FLAG
+                && *static_cast<const int *>(property.data) != 0;
             if (eofReached_)
                 handleEofReached();
             break;
@@ -343,7 +361,8 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_COMMAND_REPLY: {
         const auto *command = static_cast<const mpv_event_command *>(event.data);
-        const std::optional<std::int64_t> entryId = command ? playlistEntryId(command->result) : std::nullopt;
+        const std::optional<std::int64_t> entryId
+            = command ? playlistEntryId(command->result) : std::nullopt;
         handleCommandReply(event.reply_userdata, event.error, entryId);
         break;
     }
@@ -363,11 +382,13 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
         startedEntryId_ = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         break;
     case MPV_EVENT_FILE_LOADED:
-        if (phase_ == Phase::Opening && entryId_ && (*entryId_ == anyEntry || *entryId_ == startedEntryId_)) {
+        if (phase_ == Phase::Opening && entryId_
+            && (*entryId_ == anyEntry || *entryId_ == startedEntryId_)) {
             // The duration is asked now rather than waited for as a change: a film as long as
             // the one before would bring no change at all.
             phase_ = Phase::AwaitingDuration;
-            api_->getPropertyAsync(mpv_.get(), replyTag(ReplyDuration, generation_), "duration", MPV_FORMAT_DOUBLE);
+            api_->getPropertyAsync(
+                mpv_.get(), replyTag(ReplyDuration, generation_), "duration", MPV_FORMAT_DOUBLE);
         }
         break;
     case MPV_EVENT_END_FILE: {
@@ -405,7 +426,8 @@ void MpvMediaControl::handleEvent(const mpv_event &event)
     }
 }
 
-void MpvMediaControl::handleCommandReply(std::uint64_t tag, int error, std::optional<std::int64_t> entryId)
+void MpvMediaControl::handleCommandReply(
+    std::uint64_t tag, int error, std::optional<std::int64_t> entryId)
 {
     switch (replyKind(tag)) {
     case ReplyLoad:
@@ -430,7 +452,8 @@ void MpvMediaControl::handleCommandReply(std::uint64_t tag, int error, std::opti
     }
 }
 
-void MpvMediaControl::handleEndFile(std::int64_t entryId, int reason, int error, std::int64_t insertedEntryId)
+void MpvMediaControl::handleEndFile(
+    std::int64_t entryId, int reason, int error, std::int64_t insertedEntryId)
 {
     if (phase_ == Phase::Idle || !entryId_ || (*entryId_ != anyEntry && *entryId_ != entryId))
         return;
@@ -445,8 +468,9 @@ void MpvMediaControl::handleEndFile(std::int64_t entryId, int reason, int error,
     default:
         return; // stopped by close() or replaced by the next setURL()
     }
-    const QString why = reason == MPV_END_FILE_REASON_ERROR ? mpvErrorText(error)
-                                                            : QStringLiteral("it holds nothing that can be played");
+    const QString why = reason == MPV_END_FILE_REASON_ERROR
+        ? mpvErrorText(error)
+        : QStringLiteral("it holds nothing that can be played");
     if (phase_ != Phase::Open) {
         failOpening(why);
         return;
@@ -456,8 +480,8 @@ void MpvMediaControl::handleEndFile(std::int64_t entryId, int reason, int error,
     scanning_ = false;
     positionSeconds_ = durationSeconds_ = 0;
     lastError_ = reason == MPV_END_FILE_REASON_ERROR
-                     ? QStringLiteral("Playing %1 failed: %2").arg(QDir::toNativeSeparators(url_), why)
-                     : QString();
+        ? QStringLiteral("Playing %1 failed: %2").arg(QDir::toNativeSeparators(url_), why)
+        : QString();
     setPlayState(MediaEnded);
     setPlayState(Stopped);
     setOpenState(OpenUndefined);
@@ -467,7 +491,8 @@ void MpvMediaControl::handleEndFile(std::int64_t entryId, int reason, int error,
 
 void MpvMediaControl::handleDuration(std::uint64_t tag, std::optional<double> seconds)
 {
-    if (replyKind(tag) != ReplyDuration || replySerial(tag) != generation_ || phase_ != Phase::AwaitingDuration)
+    if (replyKind(tag) != ReplyDuration || replySerial(tag) != generation_
+        || phase_ != Phase::AwaitingDuration)
         return;
     durationSeconds_ = seconds && std::isfinite(*seconds) ? std::max(0.0, *seconds) : 0.0;
     phase_ = Phase::Open;
@@ -536,7 +561,8 @@ void MpvMediaControl::setPlayState(int state)
 
 // ---- requests --------------------------------------------------------------------------------
 
-MediaResult MpvMediaControl::sendCommand(std::initializer_list<const char *> args, std::uint64_t tag)
+MediaResult MpvMediaControl::sendCommand(
+    std::initializer_list<const char *> args, std::uint64_t tag)
 {
     if (MediaResult running = requireHandle(); !running)
         return running;
@@ -554,18 +580,21 @@ MediaResult MpvMediaControl::sendProperty(const char *name, const QByteArray &va
     if (MediaResult running = requireHandle(); !running)
         return running;
     const char *text = value.constData();
-    const int error = api_->setPropertyAsync(mpv_.get(), ReplyIgnored, name, MPV_FORMAT_STRING, &text);
+    const int error
+        = api_->setPropertyAsync(mpv_.get(), ReplyIgnored, name, MPV_FORMAT_STRING, &text);
     if (error < 0)
-        return MediaResult::refused(QStringLiteral("The media engine refused %1=%2: %3")
-                                        .arg(QString::fromUtf8(name), QString::fromUtf8(value), mpvErrorText(error)));
+        return MediaResult::refused(
+            QStringLiteral("The media engine refused %1=%2: %3")
+                .arg(QString::fromUtf8(name), QString::fromUtf8(value), mpvErrorText(error)));
     return MediaResult::done();
 }
 
 MediaResult MpvMediaControl::sendSeek(double seconds)
 {
     ++seekSerial_;
-    const MediaResult sent = sendCommand({"seek", QByteArray::number(seconds, 'f', 3).constData(), "absolute+exact"},
-                                         replyTag(ReplySeek, seekSerial_));
+    const MediaResult sent
+        = sendCommand({ "seek", QByteArray::number(seconds, 'f', 3).constData(), "absolute+exact" },
+            replyTag(ReplySeek, seekSerial_));
     if (!sent)
         return sent;
     positionSeconds_ = seconds;
@@ -577,7 +606,8 @@ MediaResult MpvMediaControl::sendSeek(double seconds)
 MediaResult MpvMediaControl::sendLoad()
 {
     const QByteArray file = mpvFileArgument(url_);
-    MediaResult sent = sendCommand({"loadfile", file.constData(), "replace"}, replyTag(ReplyLoad, generation_));
+    MediaResult sent = sendCommand(
+        { "loadfile", file.constData(), "replace" }, replyTag(ReplyLoad, generation_));
     if (sent)
         sent = sendProperty("pause", wantPaused_ ? "yes" : "no");
     if (sent)
@@ -592,7 +622,8 @@ MediaResult MpvMediaControl::setScanning(bool scanning)
     if (scanning_ == scanning)
         return MediaResult::done();
     // Sound at five times the speed is noise: a scan is silent, as people know it.
-    MediaResult sent = sendProperty("speed", scanning ? QByteArray::number(scanSpeed) : QByteArray("1"));
+    MediaResult sent
+        = sendProperty("speed", scanning ? QByteArray::number(scanSpeed) : QByteArray("1"));
     if (sent)
         sent = sendProperty("mute", scanning ? "yes" : "no");
     if (sent)
@@ -627,7 +658,8 @@ MediaResult MpvMediaControl::setURL(const QString &path)
     seekPending_ = false;
     positionSeconds_ = durationSeconds_ = 0;
     // The picture's render context must exist before mpv opens its video output.
-    const bool waitForPicture = mode_ == Mode::Window && videoWidget_ && !videoWidget_->hasRenderContext();
+    const bool waitForPicture
+        = mode_ == Mode::Window && videoWidget_ && !videoWidget_->hasRenderContext();
     if (waitForPicture) {
         loadPending_ = true;
     } else {
@@ -752,7 +784,8 @@ MediaResult MpvMediaControl::setCurrentPosition(double seconds)
     if (MediaResult running = requireHandle(); !running)
         return report(running);
     if (!std::isfinite(seconds))
-        return report(MediaResult::refused(QStringLiteral("A position must be a number of seconds.")));
+        return report(
+            MediaResult::refused(QStringLiteral("A position must be a number of seconds.")));
     if (!isOpen())
         return MediaResult::done();
     // mpv counts a negative absolute position from the end: keep every target inside the film.
@@ -806,7 +839,7 @@ MediaResult MpvMediaControl::close()
         ++generation_; // answers still on their way belong to the closed file
         sent = setScanning(false);
         if (sent)
-            sent = sendCommand({"stop"});
+            sent = sendCommand({ "stop" });
         if (!sent)
             return report(sent);
         phase_ = Phase::Idle;
@@ -833,12 +866,17 @@ QString MpvMediaControl::formatTimeString(double seconds)
 {
     // Far beyond any film, but keeps the conversion to an integer defined.
     constexpr double longest = 1e12;
-    const qint64 whole = std::isfinite(seconds) && seconds > 0 ? qint64(std::floor(std::min(seconds, longest))) : 0;
+    const qint64 whole = std::isfinite(seconds) && seconds > 0
+        ? qint64(std::floor(std::min(seconds, longest)))
+        : 0;
     const qint64 hours = whole / 3600;
     const qint64 minutes = whole / 60 % 60;
     const qint64 secs = whole % 60;
     const QChar zero(u'0');
     if (hours == 0)
         return QStringLiteral("%1:%2").arg(minutes, 2, 10, zero).arg(secs, 2, 10, zero);
-    return QStringLiteral("%1:%2:%3").arg(hours, 2, 10, zero).arg(minutes, 2, 10, zero).arg(secs, 2, 10, zero);
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours, 2, 10, zero)
+        .arg(minutes, 2, 10, zero)
+        .arg(secs, 2, 10, zero);
 }

@@ -50,16 +50,16 @@ struct MpvApi;
 //
 // Failures. A command that mpv refuses, and any command on a control whose mpv did not start,
 // returns a refused MediaResult and emits errorOccurred; isAvailable() is false without a
-// running mpv. A file that is missing, empty or cannot be played is not refused by setURL(): the open state goes from 12 back to 0 (never 13), the play state to 1,
-// mediaError() names the file and mpv's reason, and lastError() keeps a sentence with both
-// until the next setURL().
+// running mpv. A file that is missing, empty or cannot be played is not refused by setURL(): the
+// open state goes from 12 back to 0 (never 13), the play state to 1, mediaError() names the file
+// and mpv's reason, and lastError() keeps a sentence with both until the next setURL().
 class MpvMediaControl : public MediaControl
 {
     Q_OBJECT
 
 public:
     enum class Mode {
-        Window,   // pictures drawn in videoWidget() through the libmpv render API, sound played
+        Window, // pictures drawn in videoWidget() through the libmpv render API, sound played
         Headless, // no picture, no sound (vo=null, ao=null): for tests
     };
 
@@ -141,7 +141,8 @@ public:
 
 private:
     enum class Phase { Idle, Opening, AwaitingDuration, Open };
-    struct MpvDeleter {
+    struct MpvDeleter
+    {
         const MpvApi *api; // value-initialised (null) with the empty handle
         void operator()(mpv_handle *mpv) const;
     };
@@ -172,23 +173,23 @@ private:
     void failOpening(const QString &reason);
     bool isOpen() const { return phase_ == Phase::Open; }
 
-    Options options_;                  // kept for start()
+    Options options_; // kept for start()
     bool started_ = false;
-    const MpvApi *api_ = nullptr;      // libmpv's functions, once start() loaded them
+    const MpvApi *api_ = nullptr; // libmpv's functions, once start() loaded them
     std::unique_ptr<mpv_handle, MpvDeleter> mpv_;
     QString initError_;
     Mode mode_ = Mode::Window;
     QPointer<MpvVideoWidget> videoWidget_;
     bool visibleWithoutWidget_ = false; // headless, or before start() made the picture
-    std::atomic<bool> wakeupQueued_{false};
+    std::atomic<bool> wakeupQueued_ { false };
 
     // What was asked for.
     QString url_;
     std::uint32_t generation_ = 0; // one per setURL()/close(); stale replies carry an older one
     Phase phase_ = Phase::Idle;
     std::optional<std::int64_t> entryId_; // mpv's playlist entry of the current film, once known
-    std::int64_t startedEntryId_ = 0;     // the entry mpv started last
-    bool loadPending_ = false;            // setURL() waits for the picture's render context
+    std::int64_t startedEntryId_ = 0; // the entry mpv started last
+    bool loadPending_ = false; // setURL() waits for the picture's render context
     bool wantPaused_ = false;
     bool scanning_ = false;
 

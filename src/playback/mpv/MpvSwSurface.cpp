@@ -43,12 +43,13 @@ void MpvSwSurface::attach(const MpvApi &api, mpv_handle *mpv, ReadyCallback read
     api_ = &api;
     if (!renderContext_) {
         mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
+            { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW) },
+            { MPV_RENDER_PARAM_INVALID, nullptr },
         };
         const int error = api_->renderContextCreate(&renderContext_, mpv, params);
         if (error < 0) {
-            qCWarning(lcVideoOutput) << "software render context failed:" << api_->errorString(error);
+            qCWarning(lcVideoOutput)
+                << "software render context failed:" << api_->errorString(error);
             renderContext_ = nullptr;
         } else {
             api_->renderContextSetUpdateCallback(renderContext_, &MpvSwSurface::onMpvUpdate, this);
@@ -97,12 +98,14 @@ void MpvSwSurface::ensureImage(const QSize &sizePixels)
     if (image_.size() == sizePixels && pixels_)
         return;
     const qsizetype stride = (qsizetype(sizePixels.width()) * 4 + alignmentBytes - 1)
-                             / alignmentBytes * alignmentBytes;
+        / alignmentBytes * alignmentBytes;
     image_ = QImage();
-    pixels_.reset(static_cast<uchar *>(std::aligned_alloc(alignmentBytes, stride * sizePixels.height())));
+    pixels_.reset(
+        static_cast<uchar *>(std::aligned_alloc(alignmentBytes, stride * sizePixels.height())));
     if (!pixels_)
         return;
-    image_ = QImage(pixels_.get(), sizePixels.width(), sizePixels.height(), stride, QImage::Format_RGB32);
+    image_ = QImage(
+        pixels_.get(), sizePixels.width(), sizePixels.height(), stride, QImage::Format_RGB32);
     frameDirty_ = true;
 }
 
@@ -111,23 +114,23 @@ void MpvSwSurface::renderFrame(bool skip)
     // Even a skipped frame is described in full: mpv checks the target before it skips.
     const qreal ratio = devicePixelRatioF();
     const QSize sizePixels = skip && !image_.isNull()
-                                 ? image_.size()
-                                 : QSize(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
+        ? image_.size()
+        : QSize(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
     ensureImage(sizePixels);
     if (image_.isNull())
         return;
-    int size[2] = {image_.width(), image_.height()};
+    int size[2] = { image_.width(), image_.height() };
     size_t stride = size_t(image_.bytesPerLine());
     int blockForTargetTime = 0;
     int skipRendering = skip ? 1 : 0;
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, size},
-        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>(nativeRgb32Format())},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, pixels_.get()},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
-        {MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
+        { MPV_RENDER_PARAM_SW_SIZE, size },
+        { MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>(nativeRgb32Format()) },
+        { MPV_RENDER_PARAM_SW_STRIDE, &stride },
+        { MPV_RENDER_PARAM_SW_POINTER, pixels_.get() },
+        { MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime },
+        { MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering },
+        { MPV_RENDER_PARAM_INVALID, nullptr },
     };
     api_->renderContextRender(renderContext_, params);
     if (!skip)

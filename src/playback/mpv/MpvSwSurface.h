@@ -35,7 +35,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct FreeDeleter {
+    struct FreeDeleter
+    {
         void operator()(uchar *pixels) const { std::free(pixels); }
     };
 
@@ -49,5 +50,5 @@ private:
     std::unique_ptr<uchar, FreeDeleter> pixels_;
     QImage image_; // a view of pixels_, which mpv wants 64-byte aligned for its fast paths
     bool frameDirty_ = true;
-    std::atomic<bool> updateQueued_{false};
+    std::atomic<bool> updateQueued_ { false };
 };

@@ -22,7 +22,8 @@ const char *outputName(MpvVideoOutput output)
 MpvVideoOutput fromRenderer(const QByteArray &renderer, bool direct)
 {
     const bool software = renderer.isEmpty() || !direct || isSoftwareRenderer(renderer);
-    qCInfo(lcVideoOutput).nospace() << "OpenGL renderer " << renderer << (direct ? "" : " (indirect)");
+    qCInfo(lcVideoOutput).nospace()
+        << "OpenGL renderer " << renderer << (direct ? "" : " (indirect)");
     return software ? MpvVideoOutput::Software : MpvVideoOutput::OpenGl;
 }
 
@@ -50,7 +51,8 @@ MpvVideoOutput probeRenderer()
         return MpvVideoOutput::Software;
     }
     const auto *name = context.functions()->glGetString(GL_RENDERER);
-    const QByteArray renderer = name ? QByteArray(reinterpret_cast<const char *>(name)) : QByteArray();
+    const QByteArray renderer
+        = name ? QByteArray(reinterpret_cast<const char *>(name)) : QByteArray();
     context.doneCurrent();
     return fromRenderer(renderer, true);
 }
@@ -73,8 +75,8 @@ MpvVideoOutput chooseOutput()
 
 bool isSoftwareRenderer(const QByteArray &glRenderer)
 {
-    static constexpr std::array markers{"llvmpipe", "softpipe", "swrast", "software rasterizer",
-                                        "swiftshader", "gdi generic", "microsoft basic render"};
+    static constexpr std::array markers { "llvmpipe", "softpipe", "swrast", "software rasterizer",
+        "swiftshader", "gdi generic", "microsoft basic render" };
     const QByteArray lower = glRenderer.toLower();
     for (const char *marker : markers) {
         if (lower.contains(marker))

@@ -23,7 +23,8 @@ class MpvVideoWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit MpvVideoWidget(MpvVideoOutput output = MpvVideoOutput::Auto, QWidget *parent = nullptr);
+    explicit MpvVideoWidget(
+        MpvVideoOutput output = MpvVideoOutput::Auto, QWidget *parent = nullptr);
     ~MpvVideoWidget() override;
 
     // The path in use, never Auto.

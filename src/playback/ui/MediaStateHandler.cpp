@@ -9,8 +9,9 @@
 
 #include <QWidget>
 
-MediaStateHandler::MediaStateHandler(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
-    TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane, QWidget &logo, QObject *parent)
+MediaStateHandler::MediaStateHandler(TransportStrip &strip, MediaControl &mp,
+    SubtitleSynchronizer &synchronizer, TransportFlags &flags, Settings &settings,
+    SubtitlePaneHeight &pane, QWidget &logo, QObject *parent)
     : QObject(parent)
     , m_strip(strip)
     , m_mp(mp)

@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-
 namespace {
 
 // QSlider fills its style option in a protected member; naming it through a derived class
@@ -28,16 +27,18 @@ int valueCentredOn(const QSlider &slider, const QPoint &point)
 {
     const QStyleOptionSlider option = styleOption(slider);
     QStyle *style = slider.style();
-    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
-    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    const QRect groove
+        = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+    const QRect handle
+        = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
     const bool horizontal = slider.orientation() == Qt::Horizontal;
     const int handleLength = horizontal ? handle.width() : handle.height();
     const int start = horizontal ? groove.x() : groove.y();
     const int end = (horizontal ? groove.right() : groove.bottom()) - handleLength + 1;
     // The handle's centre as QRect::center() has it, which the drag keeps under the mouse.
     const int offset = (horizontal ? point.x() : point.y()) - (handleLength - 1) / 2 - start;
-    return QStyle::sliderValueFromPosition(slider.minimum(), slider.maximum(), offset, end - start,
-                                           option.upsideDown);
+    return QStyle::sliderValueFromPosition(
+        slider.minimum(), slider.maximum(), offset, end - start, option.upsideDown);
 }
 
 } // namespace
@@ -71,10 +72,13 @@ bool SliderClickJump::eventFilter(QObject *watched, QEvent *event)
     // The press goes on as a press on the handle's centre, which now lies under the mouse: the
     // slider takes it as the start of a drag and the handle follows the mouse from here.
     option = styleOption(m_slider);
-    const QPoint centre =
-        m_slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &m_slider).center();
-    QMouseEvent handlePress(QEvent::MouseButtonPress, centre, press->globalPosition() + (centre - point),
-                            Qt::LeftButton, Qt::LeftButton, press->modifiers(), press->pointingDevice());
+    const QPoint centre
+        = m_slider.style()
+              ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &m_slider)
+              .center();
+    QMouseEvent handlePress(QEvent::MouseButtonPress, centre,
+        press->globalPosition() + (centre - point), Qt::LeftButton, Qt::LeftButton,
+        press->modifiers(), press->pointingDevice());
     QApplication::sendEvent(&m_slider, &handlePress);
 
     return true;

@@ -10,9 +10,9 @@
 
 #include <QScopeGuard>
 
-TransportController::TransportController(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
-    SubtitleNavigator &navigator, TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane,
-    QWidget &logo, QObject *parent)
+TransportController::TransportController(TransportStrip &strip, MediaControl &mp,
+    SubtitleSynchronizer &synchronizer, SubtitleNavigator &navigator, TransportFlags &flags,
+    Settings &settings, SubtitlePaneHeight &pane, QWidget &logo, QObject *parent)
     : QObject(parent)
     , m_strip(strip)
     , m_mp(mp)
@@ -35,19 +35,27 @@ TransportController::TransportController(TransportStrip &strip, MediaControl &mp
         m_states.MPPlayStateChange(state);
     });
 
-    connect(&m_strip, &TransportStrip::seekStarted, this, &TransportController::VR_ProgressBarMouseDown);
-    connect(&m_strip, &TransportStrip::seekRequested, this, &TransportController::VR_ProgressBarChange);
-    connect(&m_strip, &TransportStrip::seekFinished, this, &TransportController::VR_ProgressBarMouseUp);
+    connect(&m_strip, &TransportStrip::seekStarted, this,
+        &TransportController::VR_ProgressBarMouseDown);
+    connect(
+        &m_strip, &TransportStrip::seekRequested, this, &TransportController::VR_ProgressBarChange);
+    connect(
+        &m_strip, &TransportStrip::seekFinished, this, &TransportController::VR_ProgressBarMouseUp);
     connect(&m_strip, &TransportStrip::volumeChanged, this, &TransportController::VR_VolumeChange);
-    connect(&m_strip, &TransportStrip::rewindPressed, this, &TransportController::B_PreviousFMouseDown);
-    connect(&m_strip, &TransportStrip::rewindReleased, this, &TransportController::B_PreviousFMouseUp);
-    connect(&m_strip, &TransportStrip::fastForwardPressed, this, &TransportController::B_NextFMouseDown);
-    connect(&m_strip, &TransportStrip::fastForwardReleased, this, &TransportController::B_NextFMouseUp);
+    connect(
+        &m_strip, &TransportStrip::rewindPressed, this, &TransportController::B_PreviousFMouseDown);
+    connect(
+        &m_strip, &TransportStrip::rewindReleased, this, &TransportController::B_PreviousFMouseUp);
+    connect(&m_strip, &TransportStrip::fastForwardPressed, this,
+        &TransportController::B_NextFMouseDown);
+    connect(
+        &m_strip, &TransportStrip::fastForwardReleased, this, &TransportController::B_NextFMouseUp);
 
     m_positionTimer.setObjectName(QStringLiteral("TimerPosition"));
     m_positionTimer.setInterval(PositionIntervalMs);
     connect(&m_positionTimer, &QTimer::timeout, this, &TransportController::TimerPositionTimer);
-    connect(&m_states, &MediaStateHandler::mediaOpened, &m_positionTimer, qOverload<>(&QTimer::start));
+    connect(
+        &m_states, &MediaStateHandler::mediaOpened, &m_positionTimer, qOverload<>(&QTimer::start));
 }
 
 bool TransportController::filmOpen() const
@@ -60,7 +68,8 @@ void TransportController::B_PlayClick()
     if (!filmOpen())
         return;
     const int state = m_mp.playState();
-    if (state != MediaControl::Stopped && state != MediaControl::Paused && state != MediaControl::MediaEnded)
+    if (state != MediaControl::Stopped && state != MediaControl::Paused
+        && state != MediaControl::MediaEnded)
         return;
     if (m_mp.play())
         m_mp.setStretchToFit(true);
@@ -90,19 +99,20 @@ void TransportController::MPClick()
 {
     if (!filmOpen())
         return;
-    const MediaResult toggled = m_mp.playState() == MediaControl::Playing ? m_mp.pause() : m_mp.play();
+    const MediaResult toggled
+        = m_mp.playState() == MediaControl::Playing ? m_mp.pause() : m_mp.play();
     if (toggled)
         emit videoRectUpdateRequested();
 }
 
 TransportController::ScanButton TransportController::rewind()
 {
-    return {false, MediaControl::ScanReverse, m_flags.ManualRewind, m_rewindHeld};
+    return { false, MediaControl::ScanReverse, m_flags.ManualRewind, m_rewindHeld };
 }
 
 TransportController::ScanButton TransportController::forward()
 {
-    return {true, MediaControl::ScanForward, m_flags.ManualForward, m_forwardHeld};
+    return { true, MediaControl::ScanForward, m_flags.ManualForward, m_forwardHeld };
 }
 
 void TransportController::B_PreviousFMouseDown()

@@ -20,10 +20,10 @@ struct TransportFlags;
 // MediaStateHandler (open and play states, the start-up logo).
 //
 // Created once by the main window's composition root with the objects it works on (the logo is
-// the main window's I_Logo), which must outlive it. It connects itself to the strip's REW, FF, position and volume intents, to the
-// media control's events and to its timer; the root routes the play, pause and stop buttons and
-// keys to B_PlayClick, B_PauseClick and B_StopClick, the picture's click to MPClick, and calls
-// manualScanStep() at step 2 of every TimerSubs tick.
+// the main window's I_Logo), which must outlive it. It connects itself to the strip's REW, FF,
+// position and volume intents, to the media control's events and to its timer; the root routes the
+// play, pause and stop buttons and keys to B_PlayClick, B_PauseClick and B_StopClick, the picture's
+// click to MPClick, and calls manualScanStep() at step 2 of every TimerSubs tick.
 //
 // GUI thread only. Every handler that talks to the media control does nothing unless the
 // control is available and a film is open (open state 13); the manual scan step asks for the
@@ -41,8 +41,8 @@ public:
     static constexpr int PositionIntervalMs = 100;
 
     TransportController(TransportStrip &strip, MediaControl &mp, SubtitleSynchronizer &synchronizer,
-        SubtitleNavigator &navigator, TransportFlags &flags, Settings &settings, SubtitlePaneHeight &pane,
-        QWidget &logo, QObject *parent = nullptr);
+        SubtitleNavigator &navigator, TransportFlags &flags, Settings &settings,
+        SubtitlePaneHeight &pane, QWidget &logo, QObject *parent = nullptr);
 
     MediaStateHandler &mediaStates() { return m_states; }
     QTimer &positionTimer() { return m_positionTimer; }

@@ -28,8 +28,8 @@ bool WidgetTranslator::isSeparateWindow(const QObject *object) const
     return Translator::isSeparateWindow(object);
 }
 
-Translator::Outcome WidgetTranslator::applyToComboBox(QObject *component, const QString &property,
-                                                      const QString &value)
+Translator::Outcome WidgetTranslator::applyToComboBox(
+    QObject *component, const QString &property, const QString &value)
 {
     auto *combo = qobject_cast<QComboBox *>(component);
     if (!combo)

@@ -15,6 +15,6 @@ public:
 protected:
     QList<QObject *> windows() const override;
     bool isSeparateWindow(const QObject *object) const override;
-    Outcome applyToComboBox(QObject *component, const QString &property,
-                            const QString &value) override;
+    Outcome applyToComboBox(
+        QObject *component, const QString &property, const QString &value) override;
 };

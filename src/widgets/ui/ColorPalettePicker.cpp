@@ -29,7 +29,7 @@ public:
         setAccessibleName(color.name().toUpper());
     }
 
-    QSize sizeHint() const override { return {swatchSizePx, swatchSizePx}; }
+    QSize sizeHint() const override { return { swatchSizePx, swatchSizePx }; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -64,19 +64,45 @@ const QStringList &ColorPalettePicker::paletteNames()
 {
     // #333335 is the palette's own value (a near-black grey), kept as the users know it.
     static const QStringList names = {
-        QStringLiteral("#000000"), QStringLiteral("#993300"), QStringLiteral("#333300"),
-        QStringLiteral("#003300"), QStringLiteral("#003366"), QStringLiteral("#000080"),
-        QStringLiteral("#333335"), QStringLiteral("#333333"), QStringLiteral("#800000"),
-        QStringLiteral("#FF6600"), QStringLiteral("#808000"), QStringLiteral("#008000"),
-        QStringLiteral("#008080"), QStringLiteral("#0000FF"), QStringLiteral("#666699"),
-        QStringLiteral("#808080"), QStringLiteral("#FF0000"), QStringLiteral("#FF9900"),
-        QStringLiteral("#99CC00"), QStringLiteral("#339966"), QStringLiteral("#33CCCC"),
-        QStringLiteral("#3366FF"), QStringLiteral("#800080"), QStringLiteral("#999999"),
-        QStringLiteral("#FF00FF"), QStringLiteral("#FFCC00"), QStringLiteral("#FFFF00"),
-        QStringLiteral("#00FF00"), QStringLiteral("#00FFFF"), QStringLiteral("#00CCFF"),
-        QStringLiteral("#993366"), QStringLiteral("#C0C0C0"), QStringLiteral("#FF99CC"),
-        QStringLiteral("#FFCC99"), QStringLiteral("#FFFF99"), QStringLiteral("#CCFFCC"),
-        QStringLiteral("#CCFFFF"), QStringLiteral("#99CCFF"), QStringLiteral("#CC99FF"),
+        QStringLiteral("#000000"),
+        QStringLiteral("#993300"),
+        QStringLiteral("#333300"),
+        QStringLiteral("#003300"),
+        QStringLiteral("#003366"),
+        QStringLiteral("#000080"),
+        QStringLiteral("#333335"),
+        QStringLiteral("#333333"),
+        QStringLiteral("#800000"),
+        QStringLiteral("#FF6600"),
+        QStringLiteral("#808000"),
+        QStringLiteral("#008000"),
+        QStringLiteral("#008080"),
+        QStringLiteral("#0000FF"),
+        QStringLiteral("#666699"),
+        QStringLiteral("#808080"),
+        QStringLiteral("#FF0000"),
+        QStringLiteral("#FF9900"),
+        QStringLiteral("#99CC00"),
+        QStringLiteral("#339966"),
+        QStringLiteral("#33CCCC"),
+        QStringLiteral("#3366FF"),
+        QStringLiteral("#800080"),
+        QStringLiteral("#999999"),
+        QStringLiteral("#FF00FF"),
+        QStringLiteral("#FFCC00"),
+        QStringLiteral("#FFFF00"),
+        QStringLiteral("#00FF00"),
+        QStringLiteral("#00FFFF"),
+        QStringLiteral("#00CCFF"),
+        QStringLiteral("#993366"),
+        QStringLiteral("#C0C0C0"),
+        QStringLiteral("#FF99CC"),
+        QStringLiteral("#FFCC99"),
+        QStringLiteral("#FFFF99"),
+        QStringLiteral("#CCFFCC"),
+        QStringLiteral("#CCFFFF"),
+        QStringLiteral("#99CCFF"),
+        QStringLiteral("#CC99FF"),
         QStringLiteral("#FFFFFF"),
     };
     return names;
@@ -153,7 +179,7 @@ void ColorPalettePicker::setAutomaticText(const QString &text)
 QColor ColorPalettePicker::toQColor(std::uint32_t windowsColor)
 {
     return QColor(int(windowsColor & 0xFF), int((windowsColor >> 8) & 0xFF),
-                  int((windowsColor >> 16) & 0xFF));
+        int((windowsColor >> 16) & 0xFF));
 }
 
 std::uint32_t ColorPalettePicker::toWindowsColor(const QColor &color)
@@ -162,12 +188,12 @@ std::uint32_t ColorPalettePicker::toWindowsColor(const QColor &color)
         return 0;
     const QColor rgb = color.toRgb();
     return std::uint32_t(rgb.red()) | (std::uint32_t(rgb.green()) << 8)
-           | (std::uint32_t(rgb.blue()) << 16);
+        | (std::uint32_t(rgb.blue()) << 16);
 }
 
 QSize ColorPalettePicker::sizeHint() const
 {
-    return {64, 24};
+    return { 64, 24 };
 }
 
 void ColorPalettePicker::markSelectedSwatch()
@@ -189,10 +215,10 @@ void ColorPalettePicker::paintEvent(QPaintEvent *)
 
     // The swatch fills the button, leaving the popup arrow its corner on the right.
     const int arrowWidth = style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
-    const QRect swatch = style()
-                             ->subControlRect(QStyle::CC_ToolButton, &option,
-                                              QStyle::SC_ToolButton, this)
-                             .adjusted(4, 4, -4 - arrowWidth, -4);
+    const QRect swatch
+        = style()
+              ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this)
+              .adjusted(4, 4, -4 - arrowWidth, -4);
     if (!swatch.isValid())
         return;
     painter.fillRect(swatch, toQColor(m_color));

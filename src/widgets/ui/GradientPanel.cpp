@@ -44,7 +44,7 @@ void GradientPanel::setBorder(int width, const QColor &color)
 
 void GradientPanel::addRoundedRect(const QRect &rect, const QColor &color, int radius)
 {
-    m_roundedRects.append({rect, color, qMax(0, radius)});
+    m_roundedRects.append({ rect, color, qMax(0, radius) });
     update(rect);
 }
 
@@ -77,8 +77,8 @@ void GradientPanel::paintEvent(QPaintEvent *)
             painter.setPen(QPen(shape.color, 1));
             painter.setBrush(shape.color);
             // Half a pixel in, so that the one-pixel outline lies on the rectangle's edge pixels.
-            painter.drawRoundedRect(QRectF(shape.rect).adjusted(0.5, 0.5, -0.5, -0.5),
-                                    shape.radius, shape.radius);
+            painter.drawRoundedRect(
+                QRectF(shape.rect).adjusted(0.5, 0.5, -0.5, -0.5), shape.radius, shape.radius);
         }
         painter.restore();
     }

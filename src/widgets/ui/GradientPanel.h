@@ -53,8 +53,8 @@ private:
         QColor color;
         int radius;
     };
-    QColor m_color{Qt::white};
-    QColor m_colorTo{Qt::white};
+    QColor m_color { Qt::white };
+    QColor m_colorTo { Qt::white };
     QColor m_borderColor;
     int m_borderWidth = 0;
     QList<RoundedRect> m_roundedRects;

@@ -6,8 +6,8 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTextDocument>
 #include <QUrl>
 #include <QtMath>
@@ -31,7 +31,7 @@ struct HtmlLabel::Private
     QString html;
     QString rendered;
     QTextDocument document;
-    QColor fontColor;       // invalid: the palette's text colour
+    QColor fontColor; // invalid: the palette's text colour
     QColor backgroundColor; // invalid: transparent
     bool openLinks = false;
     bool verticallyCentered = true;
@@ -194,7 +194,8 @@ QSize HtmlLabel::sizeHint() const
         if (copy->idealWidth() > maxHintWidthPx)
             copy->setTextWidth(maxHintWidthPx);
         const QSizeF size = copy->size();
-        d->sizeHintCache = QSize(qCeil(size.width()) + 2 * horizontalPaddingPx, qCeil(size.height()));
+        d->sizeHintCache
+            = QSize(qCeil(size.width()) + 2 * horizontalPaddingPx, qCeil(size.height()));
     }
     return d->sizeHintCache;
 }
@@ -226,7 +227,7 @@ void HtmlLabel::paintEvent(QPaintEvent *event)
     context.palette = palette();
     context.palette.setColor(QPalette::Text, fontColor());
     context.clip = QRectF(QRectF(event->rect()).translated(-origin).topLeft() / d->scale,
-                          QRectF(event->rect()).size() / d->scale);
+        QRectF(event->rect()).size() / d->scale);
     d->document.documentLayout()->draw(&painter, context);
 }
 

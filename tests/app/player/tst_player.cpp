@@ -2,8 +2,6 @@
 // the shipped language files, the setup dialog's language choice reaching every window, the
 // first run, and the settings written at the end.
 
-#include "playback/ui/TransportController.h"
-#include "playback/ui/TransportStrip.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainFormUi.h"
 #include "app/ui/Player.h"
@@ -15,6 +13,8 @@
 #include "playback/MediaControl.h"
 #include "playback/MediaOpener.h"
 #include "playback/SubtitleSynchronizer.h"
+#include "playback/ui/TransportController.h"
+#include "playback/ui/TransportStrip.h"
 #include "subtitles/SubtitleTrack.h"
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
@@ -24,8 +24,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
@@ -33,10 +33,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -52,8 +52,7 @@ QWidget *window(const QString &name)
     return nullptr;
 }
 
-template<typename T>
-T *component(const QString &windowName, const QString &name)
+template<typename T> T *component(const QString &windowName, const QString &name)
 {
     QWidget *w = window(windowName);
     return w ? w->findChild<T *>(name) : nullptr;
@@ -67,12 +66,11 @@ bool logoShown(const Player &player)
 
 QJsonObject storedSettings(const QString &language)
 {
-    return QJsonObject{{"Language", language}, {"CharPage", 0},        {"Height", 600},
-                       {"Width", 650},         {"Top", 30},            {"Left", 30},
-                       {"Maximized", 0},       {"Loop Mode", 0},       {"Show Hints", 1},
-                       {"cbCheckUpd", 0},      {"SubsWindowHeight", 50}, {"SubsFont", "Comic Sans MS"},
-                       {"FontColor", 16777215}, {"BackColor", 0},      {"Volume", 33},
-                       {"LastDir", "/tmp/"}};
+    return QJsonObject { { "Language", language }, { "CharPage", 0 }, { "Height", 600 },
+        { "Width", 650 }, { "Top", 30 }, { "Left", 30 }, { "Maximized", 0 }, { "Loop Mode", 0 },
+        { "Show Hints", 1 }, { "cbCheckUpd", 0 }, { "SubsWindowHeight", 50 },
+        { "SubsFont", "Comic Sans MS" }, { "FontColor", 16777215 }, { "BackColor", 0 },
+        { "Volume", 33 }, { "LastDir", "/tmp/" } };
 }
 
 } // namespace
@@ -84,7 +82,10 @@ class TestPlayer : public QObject
     QTemporaryDir m_dir;
     QString m_programFolder;
 
-    QString settingsPath() const { return m_dir.filePath(QStringLiteral("config/TevoroPlayer.json")); }
+    QString settingsPath() const
+    {
+        return m_dir.filePath(QStringLiteral("config/TevoroPlayer.json"));
+    }
 
     void writeSettings(const QJsonObject &values)
     {
@@ -161,11 +162,12 @@ private slots:
         auto player = makePlayer();
         player->start({});
         QTRY_VERIFY(player->isStarted());
-        for (const char *name : {"MainForm", "SubsForm", "SetupForm", "AboutForm", "DialogForm"})
+        for (const char *name : { "MainForm", "SubsForm", "SetupForm", "AboutForm", "DialogForm" })
             QVERIFY2(window(QString::fromLatin1(name)), name);
         QTRY_VERIFY(player->media().isAvailable());
         // The logo phase: title and version in the pane, the logo timer at its 4 s.
-        QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0 build 4")));
+        QVERIFY(player->mainForm().ui().L_Subs->html().contains(
+            QStringLiteral("TevoroPlayer 1.1.0 build 4")));
         QCOMPARE(player->transport().mediaStates().logoInterval(), 4000);
         QVERIFY(player->synchronizer().ticksActive());
         QVERIFY(!player->transport().positionTimer().isActive());
@@ -175,7 +177,7 @@ private slots:
     {
         writeSettings(storedSettings(QStringLiteral("English")));
         auto player = makePlayer();
-        player->start({QStringLiteral("/Films/My FILM.MKV")});
+        player->start({ QStringLiteral("/Films/My FILM.MKV") });
         QTRY_VERIFY(player->isStarted());
         QCOMPARE(player->opener().pendingFile(), QStringLiteral("/Films/My FILM.MKV"));
         QCOMPARE(player->media().URL(), QStringLiteral("/Films/My FILM.MKV"));
@@ -190,11 +192,13 @@ private slots:
         ScriptedMediaControl *media = nullptr;
         auto player = makeScriptedPlayer(media);
         QStringList playCalls;
-        player->start({film});
+        player->start({ film });
         QVERIFY(media);
         media->onCall = [&](const QString &name) {
             if (name == QLatin1String("play") || name == QLatin1String("setURL"))
-                playCalls << QStringLiteral("%1 logo %2").arg(name).arg(logoShown(*player) ? "on" : "off");
+                playCalls << QStringLiteral("%1 logo %2")
+                                 .arg(name)
+                                 .arg(logoShown(*player) ? "on" : "off");
         };
         QTRY_VERIFY(player->isStarted());
 
@@ -208,13 +212,15 @@ private slots:
         QVERIFY(logoShown(*player));
         QCOMPARE(player->track().count(), 0);
         QCOMPARE(player->mainForm().ui().P_Keys->color(), QColor(0x50, 0x7E, 0xC5));
-        QVERIFY(player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0")));
+        QVERIFY(
+            player->mainForm().ui().L_Subs->html().contains(QStringLiteral("TevoroPlayer 1.1.0")));
 
         // The logo's end shows it and lets it play with its subtitles, without opening it again.
         QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
         // The subtitles are read on their own thread; the film starts once they are in.
         QTRY_COMPARE(player->track().count(), 2);
-        QCOMPARE(playCalls, (QStringList{QStringLiteral("setURL logo on"), QStringLiteral("play logo off")}));
+        QCOMPARE(playCalls,
+            (QStringList { QStringLiteral("setURL logo on"), QStringLiteral("play logo off") }));
         QCOMPARE(media->log().count(QStringLiteral("setURL ") + film), 1);
         QCOMPARE(media->log().last(), QStringLiteral("play"));
         QCOMPARE(media->playState(), int(MediaControl::Playing));
@@ -233,7 +239,7 @@ private slots:
         QVERIFY(!film.isEmpty());
         ScriptedMediaControl *media = nullptr;
         auto player = makeScriptedPlayer(media);
-        player->start({film});
+        player->start({ film });
         QTRY_VERIFY(player->isStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
         QTRY_COMPARE(player->track().count(), 2);
@@ -244,13 +250,13 @@ private slots:
         {
             double seconds;
             const char *shown;
-        } steps[] = {{1.0, "First"}, {2.5, nullptr}, {3.5, "Second"}, {0.7, "First"}};
+        } steps[] = { { 1.0, "First" }, { 2.5, nullptr }, { 3.5, "Second" }, { 0.7, "First" } };
         for (const auto &step : steps) {
             media->setPositionValue(step.seconds);
-            for (const char *text : {"First", "Second"}) {
+            for (const char *text : { "First", "Second" }) {
                 const bool due = step.shown && qstrcmp(step.shown, text) == 0;
                 QTRY_VERIFY2(pane->html().contains(QLatin1String(text)) == due,
-                             qPrintable(QStringLiteral("%1 s: %2").arg(step.seconds).arg(pane->html())));
+                    qPrintable(QStringLiteral("%1 s: %2").arg(step.seconds).arg(pane->html())));
             }
         }
 
@@ -276,8 +282,9 @@ private slots:
         // The ticks go on over the stopped film and leave the pane empty.
         QTest::qWait(300);
         QVERIFY(player->synchronizer().ticksActive());
-        QVERIFY2(!pane->html().contains(QLatin1String("First")) && !pane->html().contains(QLatin1String("Second")),
-                 qPrintable(pane->html()));
+        QVERIFY2(!pane->html().contains(QLatin1String("First"))
+                && !pane->html().contains(QLatin1String("Second")),
+            qPrintable(pane->html()));
     }
 
     // A command the media engine refuses reaches the program's general error report, and the
@@ -291,7 +298,7 @@ private slots:
         const auto noLog = qScopeGuard([] { TevoroApplication::setCrashLogFolder(QString()); });
         ScriptedMediaControl *media = nullptr;
         auto player = makeScriptedPlayer(media);
-        player->start({film});
+        player->start({ film });
         QTRY_VERIFY(player->isStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
         QTRY_COMPARE(media->playState(), int(MediaControl::Playing));
@@ -305,7 +312,8 @@ private slots:
         QTRY_VERIFY(QFile::exists(TevoroApplication::crashLogPath()));
         QFile log(TevoroApplication::crashLogPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(QLatin1String("MediaControl: scripted failure of pause")));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(QLatin1String("MediaControl: scripted failure of pause")));
         // The next pause goes through.
         QTest::mouseClick(player->mainForm().ui().P_Keys->components().B_Pause, Qt::LeftButton);
         QCOMPARE(media->playState(), int(MediaControl::Paused));
@@ -319,7 +327,7 @@ private slots:
         QVERIFY(!film.isEmpty());
         ScriptedMediaControl *media = nullptr;
         auto player = makeScriptedPlayer(media);
-        player->start({film});
+        player->start({ film });
         QVERIFY(media);
         media->failOn(QStringLiteral("setURL"), 1);
         QTRY_VERIFY(player->isStarted());
@@ -341,12 +349,12 @@ private slots:
         QVERIFY(!held.isEmpty() && !other.isEmpty());
         ScriptedMediaControl *media = nullptr;
         auto player = makeScriptedPlayer(media);
-        player->start({held});
+        player->start({ held });
         QTRY_VERIFY(player->isStarted());
         QVERIFY(logoShown(*player));
         media->clearLog();
 
-        player->HandOver({"/usr/bin/TevoroPlayer", QFile::encodeName(other)});
+        player->HandOver({ "/usr/bin/TevoroPlayer", QFile::encodeName(other) });
         QCOMPARE(media->URL(), other);
         QCOMPARE(media->playState(), int(MediaControl::Playing));
         QVERIFY(media->isVisible());
@@ -356,7 +364,8 @@ private slots:
         // The end of the logo neither opens the first film again nor plays anything.
         media->clearLog();
         QTRY_VERIFY_WITH_TIMEOUT(!logoShown(*player), 3000);
-        QVERIFY2(!media->log().contains(QStringLiteral("play")), qPrintable(media->log().join(u',')));
+        QVERIFY2(
+            !media->log().contains(QStringLiteral("play")), qPrintable(media->log().join(u',')));
         QVERIFY(!media->log().contains(QStringLiteral("setURL ") + held));
         QCOMPARE(media->URL(), other);
     }
@@ -371,15 +380,16 @@ private slots:
         QVERIFY(filmFile.open(QIODevice::WriteOnly));
         filmFile.write("film");
         filmFile.close();
-        QVERIFY(QFile::copy(QStringLiteral(TEVORO_SOURCE_DIR "/tests/subtitles/encodings/russian-cp1251.srt"),
-                            m_dir.filePath(QStringLiteral("cyrillic.srt"))));
+        QVERIFY(QFile::copy(
+            QStringLiteral(TEVORO_SOURCE_DIR "/tests/subtitles/encodings/russian-cp1251.srt"),
+            m_dir.filePath(QStringLiteral("cyrillic.srt"))));
         ScriptedMediaControl *media = nullptr;
         auto player = makeScriptedPlayer(media);
-        player->start({film});
+        player->start({ film });
         QTRY_VERIFY(player->isStarted());
         QTRY_COMPARE_WITH_TIMEOUT(player->track().count(), 6, 5000);
         QCOMPARE(player->track().cell(0, SubtitleTrack::Line1).value_or(QString()),
-                 QStringLiteral("Привет, как дела? Всё хорошо, спасибо."));
+            QStringLiteral("Привет, как дела? Всё хорошо, спасибо."));
         SubsForm *list = player->subsForm();
         ListToolBar *tools = list->listToolBar();
         QCOMPARE(tools->encodingLabel()->text(), QStringLiteral("Windows-1251"));
@@ -395,7 +405,7 @@ private slots:
         QTRY_COMPARE(tools->encodingLabel()->text(), QStringLiteral("KOI8-R"));
         QCOMPARE(player->track().count(), 6);
         QCOMPARE(player->track().cell(0, SubtitleTrack::Line1).value_or(QString()),
-                 QStringLiteral("оПХБЕР, ЙЮЙ ДЕКЮ? бЯ╦ УНПНЬН, ЯОЮЯХАН."));
+            QStringLiteral("оПХБЕР, ЙЮЙ ДЕКЮ? бЯ╦ УНПНЬН, ЯОЮЯХАН."));
         QVERIFY(player->synchronizer().ticksActive());
     }
 
@@ -423,14 +433,17 @@ private slots:
 
             QVERIFY(open->toolTip() != englishHint);
             QCOMPARE(subs->windowTitle(), QStringLiteral("SOTTOTITOLI"));
-            QCOMPARE(player->track().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Da"));
-            auto *donate = component<QWidget>(QStringLiteral("AboutForm"), QStringLiteral("B_Donate"));
+            QCOMPARE(
+                player->track().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Da"));
+            auto *donate
+                = component<QWidget>(QStringLiteral("AboutForm"), QStringLiteral("B_Donate"));
             QVERIFY(donate);
             QVERIFY(donate->toolTip().contains(QStringLiteral("donazione")));
             checked = true;
             setup->reject();
         });
-        QMetaObject::invokeMethod(&player->mainForm(), [&] { emit player->mainForm().setupRequested(); });
+        QMetaObject::invokeMethod(
+            &player->mainForm(), [&] { emit player->mainForm().setupRequested(); });
         QTRY_VERIFY(checked);
         QTRY_COMPARE(open->toolTip(), englishHint);
         QCOMPARE(player->track().headerData(1, Qt::Horizontal).toString(), QStringLiteral("From"));
@@ -454,7 +467,8 @@ private slots:
         subtitles.write(srt);
         subtitles.close();
         // A real film, so that the open itself succeeds and only the subtitles are awaited.
-        QVERIFY(QFile::copy(QStringLiteral(TEVORO_TEST_MEDIA "/film.mp4"), folder + QStringLiteral("film.mp4")));
+        QVERIFY(QFile::copy(
+            QStringLiteral(TEVORO_TEST_MEDIA "/film.mp4"), folder + QStringLiteral("film.mp4")));
 
         auto player = makePlayer();
         player->start({});
@@ -465,13 +479,14 @@ private slots:
         HtmlLabel *pane = player->mainForm().ui().L_Subs;
 
         player->opener().open(folder + QStringLiteral("film.mp4"));
-        QVERIFY2(pane->html().contains(QStringLiteral("Loading subtitles...")), qPrintable(pane->html()));
+        QVERIFY2(pane->html().contains(QStringLiteral("Loading subtitles...")),
+            qPrintable(pane->html()));
         QCOMPARE(player->track().count(), 0);
         QVERIFY(!player->synchronizer().ticksActive());
 
         QTRY_COMPARE_WITH_TIMEOUT(player->track().count(), Entries, 20000);
         QCOMPARE(player->track().cell(Entries - 1, SubtitleTrack::Number).value_or(QString()),
-                 QString::number(Entries));
+            QString::number(Entries));
         QVERIFY(player->synchronizer().ticksActive());
         QTRY_VERIFY(!pane->html().contains(QStringLiteral("Loading subtitles...")));
         QCOMPARE(player->settings().LastDir, folder);
@@ -499,7 +514,8 @@ private slots:
             QVERIFY(player->firstRunPending() || setupShown);
             QTRY_VERIFY(setupShown);
             // The first run stored the defaults at once.
-            QCOMPARE(readSettings().value(QStringLiteral("Language")).toString(), QStringLiteral("English"));
+            QCOMPARE(readSettings().value(QStringLiteral("Language")).toString(),
+                QStringLiteral("English"));
             player->settings().Volume = 57;
         }
         // The normal end writes the settings again.
@@ -567,14 +583,16 @@ private slots:
         poll.start(20);
 
         auto player = makePlayer();
-        player->start({media + QStringLiteral("/empty.mp4")});
+        player->start({ media + QStringLiteral("/empty.mp4") });
         QTRY_COMPARE_WITH_TIMEOUT(dialogs.size(), 1, 20000);
-        QVERIFY2(dialogs.at(0).contains(QLatin1String("Cannot play the media file:")), qPrintable(dialogs.at(0)));
+        QVERIFY2(dialogs.at(0).contains(QLatin1String("Cannot play the media file:")),
+            qPrintable(dialogs.at(0)));
         QVERIFY(dialogs.at(0).contains(media + QStringLiteral("/empty.mp4")));
         QVERIFY(dialogs.at(0).contains(QLatin1String("Reason: ")));
 
         // A good film plays; then a running copy is handed a text file.
-        player->HandOver({"TevoroPlayer", QFile::encodeName(media + QStringLiteral("/film.mp4"))});
+        player->HandOver(
+            { "TevoroPlayer", QFile::encodeName(media + QStringLiteral("/film.mp4")) });
         QTRY_COMPARE_WITH_TIMEOUT(player->media().openState(), int(MediaControl::MediaOpen), 20000);
         QTRY_VERIFY(player->transport().positionTimer().isActive());
         QSlider *bar = player->mainForm().ui().P_Keys->components().VR_ProgressBar;
@@ -586,7 +604,7 @@ private slots:
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write(QByteArray("These are notes, not a film.\n").repeated(200));
         notes.close();
-        player->HandOver({"TevoroPlayer", QFile::encodeName(text)});
+        player->HandOver({ "TevoroPlayer", QFile::encodeName(text) });
         QTRY_COMPARE_WITH_TIMEOUT(dialogs.size(), 2, 20000);
         QVERIFY(dialogs.at(1).contains(text));
         QCOMPARE(player->media().openState(), 0);
@@ -594,7 +612,8 @@ private slots:
         QVERIFY(!player->transport().positionTimer().isActive());
         QCOMPARE(bar->value(), 0);
         QVERIFY(!bar->isEnabled());
-        QCOMPARE(player->mainForm().ui().P_Keys->components().L_Time->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(player->mainForm().ui().P_Keys->components().L_Time->text(),
+            QStringLiteral("00:00:00"));
         QVERIFY(!player->media().isVisible());
     }
 };

@@ -1,7 +1,7 @@
 // The main window's components: names, kinds, places, hints and how they follow a resize.
 
-#include "playback/ui/TransportStrip.h"
 #include "app/ui/MainForm.h"
+#include "playback/ui/TransportStrip.h"
 #include "widgets/ui/GradientPanel.h"
 
 #include <QLabel>
@@ -41,32 +41,58 @@ private slots:
         const QString commands = QStringLiteral("P_Commands");
         const QString keys = QStringLiteral("P_Keys");
         QTest::newRow("P_MediaPlayer") << media << "GradientPanel" << form << QRect(0, 0, 632, 471);
-        QTest::newRow("I_Logo") << "I_Logo" << "QLabel" << media << QRect(201, 160, 230, 200);
-        QTest::newRow("Splitter1") << "Splitter1" << "MainFormSplitter" << form << QRect(0, 471, 632, 2);
-        QTest::newRow("P_Subtitles") << "P_Subtitles" << "GradientPanel" << form << QRect(0, 473, 632, 50);
-        QTest::newRow("L_Subs") << "L_Subs" << "HtmlLabel" << "P_Subtitles" << QRect(1, 1, 630, 48);
-        QTest::newRow("P_Commands") << commands << "GradientPanel" << form << QRect(0, 523, 632, 43);
-        QTest::newRow("Img_Lang") << "Img_Lang" << "QLabel" << commands << QRect(8, 3, 16, 12);
-        QTest::newRow("VR_ProgressBar") << "VR_ProgressBar" << "QSlider" << commands << QRect(35, 0, 542, 17);
-        QTest::newRow("L_Duration") << "L_Duration" << "QLabel" << commands << QRect(582, 2, 48, 13);
-        QTest::newRow("B_Maximize") << "B_Maximize" << "QToolButton" << commands << QRect(6, 21, 19, 16);
-        QTest::newRow("B_Open") << "B_Open" << "QToolButton" << commands << QRect(37, 21, 19, 16);
-        QTest::newRow("B_Subs") << "B_Subs" << "QToolButton" << commands << QRect(61, 21, 18, 16);
-        QTest::newRow("B_Setup") << "B_Setup" << "QToolButton" << commands << QRect(85, 21, 18, 16);
-        QTest::newRow("B_Info") << "B_Info" << "QToolButton" << commands << QRect(109, 21, 18, 16);
-        QTest::newRow("B_Exit") << "B_Exit" << "QToolButton" << commands << QRect(133, 21, 18, 16);
+        QTest::newRow("I_Logo") << "I_Logo"
+                                << "QLabel" << media << QRect(201, 160, 230, 200);
+        QTest::newRow("Splitter1") << "Splitter1"
+                                   << "MainFormSplitter" << form << QRect(0, 471, 632, 2);
+        QTest::newRow("P_Subtitles") << "P_Subtitles"
+                                     << "GradientPanel" << form << QRect(0, 473, 632, 50);
+        QTest::newRow("L_Subs") << "L_Subs"
+                                << "HtmlLabel"
+                                << "P_Subtitles" << QRect(1, 1, 630, 48);
+        QTest::newRow("P_Commands")
+            << commands << "GradientPanel" << form << QRect(0, 523, 632, 43);
+        QTest::newRow("Img_Lang") << "Img_Lang"
+                                  << "QLabel" << commands << QRect(8, 3, 16, 12);
+        QTest::newRow("VR_ProgressBar") << "VR_ProgressBar"
+                                        << "QSlider" << commands << QRect(35, 0, 542, 17);
+        QTest::newRow("L_Duration") << "L_Duration"
+                                    << "QLabel" << commands << QRect(582, 2, 48, 13);
+        QTest::newRow("B_Maximize") << "B_Maximize"
+                                    << "QToolButton" << commands << QRect(6, 21, 19, 16);
+        QTest::newRow("B_Open") << "B_Open"
+                                << "QToolButton" << commands << QRect(37, 21, 19, 16);
+        QTest::newRow("B_Subs") << "B_Subs"
+                                << "QToolButton" << commands << QRect(61, 21, 18, 16);
+        QTest::newRow("B_Setup") << "B_Setup"
+                                 << "QToolButton" << commands << QRect(85, 21, 18, 16);
+        QTest::newRow("B_Info") << "B_Info"
+                                << "QToolButton" << commands << QRect(109, 21, 18, 16);
+        QTest::newRow("B_Exit") << "B_Exit"
+                                << "QToolButton" << commands << QRect(133, 21, 18, 16);
         QTest::newRow("P_Keys") << keys << "GradientPanel" << commands << QRect(163, 20, 342, 19);
-        QTest::newRow("VR_Volume") << "VR_Volume" << "QSlider" << commands << QRect(512, 21, 64, 17);
-        QTest::newRow("I_Volume") << "I_Volume" << "QLabel" << commands << QRect(581, 22, 49, 13);
-        QTest::newRow("B_Play") << "B_Play" << "QToolButton" << keys << QRect(5, 1, 35, 16);
-        QTest::newRow("B_Pause") << "B_Pause" << "QToolButton" << keys << QRect(41, 1, 35, 16);
-        QTest::newRow("B_Stop") << "B_Stop" << "QToolButton" << keys << QRect(77, 1, 35, 16);
-        QTest::newRow("B_PreviousF") << "B_PreviousF" << "QToolButton" << keys << QRect(116, 1, 35, 16);
-        QTest::newRow("B_NextF") << "B_NextF" << "QToolButton" << keys << QRect(152, 1, 35, 16);
-        QTest::newRow("B_Previous") << "B_Previous" << "QToolButton" << keys << QRect(191, 1, 35, 16);
-        QTest::newRow("B_Next") << "B_Next" << "QToolButton" << keys << QRect(227, 1, 35, 16);
-        QTest::newRow("L_Time") << "L_Time" << "QLabel" << keys << QRect(269, 1, 58, 16);
-        QTest::newRow("L_TimeDec") << "L_TimeDec" << "QLabel" << keys << QRect(327, 1, 14, 16);
+        QTest::newRow("VR_Volume") << "VR_Volume"
+                                   << "QSlider" << commands << QRect(512, 21, 64, 17);
+        QTest::newRow("I_Volume") << "I_Volume"
+                                  << "QLabel" << commands << QRect(581, 22, 49, 13);
+        QTest::newRow("B_Play") << "B_Play"
+                                << "QToolButton" << keys << QRect(5, 1, 35, 16);
+        QTest::newRow("B_Pause") << "B_Pause"
+                                 << "QToolButton" << keys << QRect(41, 1, 35, 16);
+        QTest::newRow("B_Stop") << "B_Stop"
+                                << "QToolButton" << keys << QRect(77, 1, 35, 16);
+        QTest::newRow("B_PreviousF") << "B_PreviousF"
+                                     << "QToolButton" << keys << QRect(116, 1, 35, 16);
+        QTest::newRow("B_NextF") << "B_NextF"
+                                 << "QToolButton" << keys << QRect(152, 1, 35, 16);
+        QTest::newRow("B_Previous") << "B_Previous"
+                                    << "QToolButton" << keys << QRect(191, 1, 35, 16);
+        QTest::newRow("B_Next") << "B_Next"
+                                << "QToolButton" << keys << QRect(227, 1, 35, 16);
+        QTest::newRow("L_Time") << "L_Time"
+                                << "QLabel" << keys << QRect(269, 1, 58, 16);
+        QTest::newRow("L_TimeDec") << "L_TimeDec"
+                                   << "QLabel" << keys << QRect(327, 1, 14, 16);
     }
     void components()
     {
@@ -115,9 +141,11 @@ private slots:
         QVERIFY(ui.P_Keys->components().L_Duration->alignment().testFlag(Qt::AlignRight));
         QVERIFY(ui.P_Keys->components().L_Duration->font().bold());
         QCOMPARE(ui.P_Keys->components().L_Duration->font().pixelSize(), 11);
-        QCOMPARE(ui.P_Keys->components().L_Duration->palette().color(QPalette::WindowText), QColor(0x18, 0x49, 0x92));
+        QCOMPARE(ui.P_Keys->components().L_Duration->palette().color(QPalette::WindowText),
+            QColor(0x18, 0x49, 0x92));
         QCOMPARE(ui.P_Keys->components().L_Time->font().pixelSize(), 13);
-        QCOMPARE(ui.P_Keys->components().L_Time->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(ui.P_Keys->components().L_Time->palette().color(QPalette::WindowText),
+            QColor(Qt::white));
         QCOMPARE(ui.P_Keys->components().L_TimeDec->font().pixelSize(), 11);
         QCOMPARE(ui.P_MediaPlayer->borderWidth(), 1);
         QCOMPARE(ui.P_MediaPlayer->borderColor(), QColor(0x92, 0xB6, 0xED));
@@ -137,26 +165,46 @@ private slots:
         QTest::addColumn<int>("cursor");
         const int hand = Qt::PointingHandCursor;
         const int arrow = Qt::ArrowCursor;
-        QTest::newRow("Splitter1") << "Splitter1" << "Subtitle window splitter bar" << int(Qt::SizeVerCursor);
-        QTest::newRow("Img_Lang") << "Img_Lang" << "Language" << hand;
-        QTest::newRow("VR_ProgressBar") << "VR_ProgressBar" << "Position" << arrow;
-        QTest::newRow("L_Duration") << "L_Duration" << "Play Time" << arrow;
-        QTest::newRow("B_Maximize") << "B_Maximize" << "Full Screen / Window toggle (Esc)" << hand;
-        QTest::newRow("B_Open") << "B_Open" << "Open Media File" << hand;
-        QTest::newRow("B_Subs") << "B_Subs" << "Show Subtitles window" << hand;
-        QTest::newRow("B_Setup") << "B_Setup" << "Setup & Options" << hand;
-        QTest::newRow("B_Info") << "B_Info" << "Info / About... (F1)" << hand;
-        QTest::newRow("B_Exit") << "B_Exit" << "Exit" << hand;
-        QTest::newRow("VR_Volume") << "VR_Volume" << "Volume (up & down arrows)" << arrow;
-        QTest::newRow("B_Play") << "B_Play" << "Play (Enter)" << hand;
-        QTest::newRow("B_Pause") << "B_Pause" << "Pause (Space)" << hand;
-        QTest::newRow("B_Stop") << "B_Stop" << "Stop" << hand;
-        QTest::newRow("B_PreviousF") << "B_PreviousF" << "REW" << hand;
-        QTest::newRow("B_NextF") << "B_NextF" << "FF" << hand;
-        QTest::newRow("B_Previous") << "B_Previous" << "Previous Subtitle (left arrow)" << hand;
-        QTest::newRow("B_Next") << "B_Next" << "Next Subtitle (right arrow)" << hand;
-        QTest::newRow("P_Keys has none") << "P_Keys" << "" << arrow;
-        QTest::newRow("I_Volume has none") << "I_Volume" << "" << arrow;
+        QTest::newRow("Splitter1") << "Splitter1"
+                                   << "Subtitle window splitter bar" << int(Qt::SizeVerCursor);
+        QTest::newRow("Img_Lang") << "Img_Lang"
+                                  << "Language" << hand;
+        QTest::newRow("VR_ProgressBar") << "VR_ProgressBar"
+                                        << "Position" << arrow;
+        QTest::newRow("L_Duration") << "L_Duration"
+                                    << "Play Time" << arrow;
+        QTest::newRow("B_Maximize") << "B_Maximize"
+                                    << "Full Screen / Window toggle (Esc)" << hand;
+        QTest::newRow("B_Open") << "B_Open"
+                                << "Open Media File" << hand;
+        QTest::newRow("B_Subs") << "B_Subs"
+                                << "Show Subtitles window" << hand;
+        QTest::newRow("B_Setup") << "B_Setup"
+                                 << "Setup & Options" << hand;
+        QTest::newRow("B_Info") << "B_Info"
+                                << "Info / About... (F1)" << hand;
+        QTest::newRow("B_Exit") << "B_Exit"
+                                << "Exit" << hand;
+        QTest::newRow("VR_Volume") << "VR_Volume"
+                                   << "Volume (up & down arrows)" << arrow;
+        QTest::newRow("B_Play") << "B_Play"
+                                << "Play (Enter)" << hand;
+        QTest::newRow("B_Pause") << "B_Pause"
+                                 << "Pause (Space)" << hand;
+        QTest::newRow("B_Stop") << "B_Stop"
+                                << "Stop" << hand;
+        QTest::newRow("B_PreviousF") << "B_PreviousF"
+                                     << "REW" << hand;
+        QTest::newRow("B_NextF") << "B_NextF"
+                                 << "FF" << hand;
+        QTest::newRow("B_Previous") << "B_Previous"
+                                    << "Previous Subtitle (left arrow)" << hand;
+        QTest::newRow("B_Next") << "B_Next"
+                                << "Next Subtitle (right arrow)" << hand;
+        QTest::newRow("P_Keys has none") << "P_Keys"
+                                         << "" << arrow;
+        QTest::newRow("I_Volume has none") << "I_Volume"
+                                           << "" << arrow;
     }
     void hintsAndCursors()
     {
@@ -226,7 +274,8 @@ private slots:
         form.resize(requested);
         QTRY_COMPARE(form.size(), expected);
         // The command panel keeps its height at the bottom and the video area what is left.
-        QCOMPARE(form.ui().P_Commands->geometry(), QRect(0, expected.height() - 43, expected.width(), 43));
+        QCOMPARE(form.ui().P_Commands->geometry(),
+            QRect(0, expected.height() - 43, expected.width(), 43));
         QCOMPARE(form.ui().P_MediaPlayer->height(), expected.height() - 43 - 50 - 2);
     }
 
@@ -236,7 +285,8 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QColor>("colorTo");
         QTest::newRow("paused: red to dark red") << true << QColor(255, 0, 0) << QColor(128, 0, 0);
-        QTest::newRow("otherwise blue") << false << QColor(0x50, 0x7E, 0xC5) << QColor(0x50, 0x7E, 0xC5);
+        QTest::newRow("otherwise blue")
+            << false << QColor(0x50, 0x7E, 0xC5) << QColor(0x50, 0x7E, 0xC5);
     }
     void keysColours()
     {

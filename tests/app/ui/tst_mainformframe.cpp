@@ -1,9 +1,9 @@
 // The main window's own behaviour: keys, clicks, full screen, splitter, dragging, gluing, the
 // off-screen guard and the exit.
 
-#include "playback/ui/TransportStrip.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainFormSplitter.h"
+#include "playback/ui/TransportStrip.h"
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
 
@@ -52,22 +52,23 @@ void recordIntents(MainForm &form, QStringList &calls)
         void (MainForm::*signal)();
         const char *name;
     } intents[] = {
-        {&MainForm::openRequested, "B_OpenClick"},
-        {&MainForm::listWindowRequested, "B_SubsClick"},
-        {&MainForm::setupRequested, "B_SetupClick"},
-        {&MainForm::infoRequested, "B_InfoClick"},
-        {&MainForm::playRequested, "B_PlayClick"},
-        {&MainForm::pauseRequested, "B_PauseClick"},
-        {&MainForm::stopRequested, "B_StopClick"},
-        {&MainForm::previousSubtitleRequested, "B_PreviousClick"},
-        {&MainForm::nextSubtitleRequested, "B_NextClick"},
-        {&MainForm::pictureClickRequested, "MPClick"},
-        {&MainForm::pausedPictureMoved, "redrawPausedPicture"},
-        {&MainForm::exiting, "exiting"},
+        { &MainForm::openRequested, "B_OpenClick" },
+        { &MainForm::listWindowRequested, "B_SubsClick" },
+        { &MainForm::setupRequested, "B_SetupClick" },
+        { &MainForm::infoRequested, "B_InfoClick" },
+        { &MainForm::playRequested, "B_PlayClick" },
+        { &MainForm::pauseRequested, "B_PauseClick" },
+        { &MainForm::stopRequested, "B_StopClick" },
+        { &MainForm::previousSubtitleRequested, "B_PreviousClick" },
+        { &MainForm::nextSubtitleRequested, "B_NextClick" },
+        { &MainForm::pictureClickRequested, "MPClick" },
+        { &MainForm::pausedPictureMoved, "redrawPausedPicture" },
+        { &MainForm::exiting, "exiting" },
     };
     for (const auto &intent : intents) {
         const char *name = intent.name;
-        QObject::connect(&form, intent.signal, &form, [&calls, name] { calls.append(QLatin1String(name)); });
+        QObject::connect(
+            &form, intent.signal, &form, [&calls, name] { calls.append(QLatin1String(name)); });
     }
 }
 
@@ -98,23 +99,30 @@ private slots:
         QTest::addColumn<int>("expectedVolume");
         QTest::addColumn<QStringList>("expectedCalls");
         const int none = Qt::NoModifier;
-        QTest::newRow("Return plays") << int(Qt::Key_Return) << none << 33 << 33 << QStringList{"B_PlayClick"};
-        QTest::newRow("keypad Enter plays") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 33 << 33
-                                            << QStringList{"B_PlayClick"};
-        QTest::newRow("Space clicks the picture") << int(Qt::Key_Space) << none << 33 << 33 << QStringList{"MPClick"};
-        QTest::newRow("Left") << int(Qt::Key_Left) << none << 33 << 33 << QStringList{"B_PreviousClick"};
+        QTest::newRow("Return plays")
+            << int(Qt::Key_Return) << none << 33 << 33 << QStringList { "B_PlayClick" };
+        QTest::newRow("keypad Enter plays") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 33
+                                            << 33 << QStringList { "B_PlayClick" };
+        QTest::newRow("Space clicks the picture")
+            << int(Qt::Key_Space) << none << 33 << 33 << QStringList { "MPClick" };
+        QTest::newRow("Left") << int(Qt::Key_Left) << none << 33 << 33
+                              << QStringList { "B_PreviousClick" };
         QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << 33 << 33
-                                   << QStringList{"B_PreviousClick"};
-        QTest::newRow("Right") << int(Qt::Key_Right) << none << 33 << 33 << QStringList{"B_NextClick"};
-        QTest::newRow("Alt+F1") << int(Qt::Key_F1) << int(Qt::AltModifier) << 33 << 33 << QStringList{"B_InfoClick"};
-        QTest::newRow("Up") << int(Qt::Key_Up) << none << 33 << 43 << QStringList{};
-        QTest::newRow("Shift+Up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 33 << 43 << QStringList{};
-        QTest::newRow("Up from 95") << int(Qt::Key_Up) << none << 95 << 100 << QStringList{};
-        QTest::newRow("Up at 100") << int(Qt::Key_Up) << none << 100 << 100 << QStringList{};
-        QTest::newRow("Down from 5") << int(Qt::Key_Down) << none << 5 << 0 << QStringList{};
-        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 50 << 40 << QStringList{};
-        QTest::newRow("other key") << int(Qt::Key_A) << none << 33 << 33 << QStringList{};
-        QTest::newRow("F2") << int(Qt::Key_F2) << none << 33 << 33 << QStringList{};
+                                   << QStringList { "B_PreviousClick" };
+        QTest::newRow("Right") << int(Qt::Key_Right) << none << 33 << 33
+                               << QStringList { "B_NextClick" };
+        QTest::newRow("Alt+F1") << int(Qt::Key_F1) << int(Qt::AltModifier) << 33 << 33
+                                << QStringList { "B_InfoClick" };
+        QTest::newRow("Up") << int(Qt::Key_Up) << none << 33 << 43 << QStringList {};
+        QTest::newRow("Shift+Up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 33 << 43
+                                  << QStringList {};
+        QTest::newRow("Up from 95") << int(Qt::Key_Up) << none << 95 << 100 << QStringList {};
+        QTest::newRow("Up at 100") << int(Qt::Key_Up) << none << 100 << 100 << QStringList {};
+        QTest::newRow("Down from 5") << int(Qt::Key_Down) << none << 5 << 0 << QStringList {};
+        QTest::newRow("Ctrl+Down")
+            << int(Qt::Key_Down) << int(Qt::ControlModifier) << 50 << 40 << QStringList {};
+        QTest::newRow("other key") << int(Qt::Key_A) << none << 33 << 33 << QStringList {};
+        QTest::newRow("F2") << int(Qt::Key_F2) << none << 33 << 33 << QStringList {};
     }
     void keyMap()
     {
@@ -153,7 +161,7 @@ private slots:
         recordIntents(form, calls);
         form.FormKeyDown(Qt::Key_Right);
         form.FormKeyDown(QKeyCombination(Qt::ShiftModifier, Qt::Key_Return).toCombined());
-        QCOMPARE(calls, (QStringList{"B_NextClick", "B_PlayClick"}));
+        QCOMPARE(calls, (QStringList { "B_NextClick", "B_PlayClick" }));
     }
 
     void fullScreenToggle_data()
@@ -174,7 +182,8 @@ private slots:
         const MainFormUi &ui = form.ui();
         const auto toggle = [&] {
             if (byButton)
-                QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, centreInWindow(ui.B_Maximize));
+                QTest::mouseClick(
+                    form.windowHandle(), Qt::LeftButton, {}, centreInWindow(ui.B_Maximize));
             else
                 QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
         };
@@ -234,7 +243,8 @@ private slots:
         QTest::addColumn<bool>("doubleClick");
         QTest::addColumn<QStringList>("expectedCalls");
         const auto row = [](const char *target, const char *hook) {
-            QTest::newRow(target) << QString::fromLatin1(target) << false << QStringList{QString::fromLatin1(hook)};
+            QTest::newRow(target) << QString::fromLatin1(target) << false
+                                  << QStringList { QString::fromLatin1(hook) };
         };
         row("B_Open", "B_OpenClick");
         row("B_Subs", "B_SubsClick");
@@ -246,11 +256,13 @@ private slots:
         row("B_Previous", "B_PreviousClick");
         row("B_Next", "B_NextClick");
         row("Img_Lang", "B_SetupClick");
-        QTest::newRow("REW is the wiring's") << "B_PreviousF" << false << QStringList{};
-        QTest::newRow("a click on the logo") << "I_Logo" << false << QStringList{};
-        QTest::newRow("double-click on the logo") << "I_Logo" << true << QStringList{"B_OpenClick"};
-        QTest::newRow("double-click on the video area") << "P_MediaPlayer" << true << QStringList{"B_OpenClick"};
-        QTest::newRow("double-click on the picture") << "MP" << true << QStringList{};
+        QTest::newRow("REW is the wiring's") << "B_PreviousF" << false << QStringList {};
+        QTest::newRow("a click on the logo") << "I_Logo" << false << QStringList {};
+        QTest::newRow("double-click on the logo")
+            << "I_Logo" << true << QStringList { "B_OpenClick" };
+        QTest::newRow("double-click on the video area")
+            << "P_MediaPlayer" << true << QStringList { "B_OpenClick" };
+        QTest::newRow("double-click on the picture") << "MP" << true << QStringList {};
     }
     void clicks()
     {
@@ -366,8 +378,8 @@ private slots:
         const auto isUnder = [&] {
             const QRect main = form.frameGeometry();
             const QRect below = list.frameGeometry();
-            return below.topLeft() == QPoint(main.left(), main.top() + main.height()) && below.width() == main.width()
-                && list.height() == 150;
+            return below.topLeft() == QPoint(main.left(), main.top() + main.height())
+                && below.width() == main.width() && list.height() == 150;
         };
         form.move(40, 20);
         QTRY_VERIFY(isUnder());
@@ -388,7 +400,7 @@ private slots:
         QTest::addColumn<QList<QRect>>("screens");
         QTest::addColumn<QPoint>("expected"); // (-1, -1): stays
         const QRect primary(0, 0, 1280, 1024);
-        const QList<QRect> one{primary};
+        const QList<QRect> one { primary };
         const QPoint stays(-1, -1);
         const QPoint middle((1280 - 640) / 2, (1024 - 600) / 2);
         QTest::newRow("top 993 jumps") << QRect(100, 993, 640, 600) << one << middle;
@@ -397,11 +409,14 @@ private slots:
         QTest::newRow("left 1248 stays") << QRect(1248, 100, 640, 600) << one << stays;
         QTest::newRow("beyond the left edge stays") << QRect(-600, 100, 640, 600) << one << stays;
         QTest::newRow("beyond the top edge stays") << QRect(100, -580, 640, 600) << one << stays;
-        QTest::newRow("odd sizes truncate") << QRect(2000, 100, 641, 601) << one << QPoint(319, 211);
-        QTest::newRow("larger than the screen") << QRect(100, 1000, 1400, 1101) << one << QPoint(-60, -38);
-        const QList<QRect> two{primary, QRect(1280, 0, 1920, 1080)};
+        QTest::newRow("odd sizes truncate")
+            << QRect(2000, 100, 641, 601) << one << QPoint(319, 211);
+        QTest::newRow("larger than the screen")
+            << QRect(100, 1000, 1400, 1101) << one << QPoint(-60, -38);
+        const QList<QRect> two { primary, QRect(1280, 0, 1920, 1080) };
         QTest::newRow("on a second screen stays") << QRect(1500, 1000, 640, 600) << two << stays;
-        QTest::newRow("below the second screen jumps") << QRect(1500, 1049, 640, 600) << two << middle;
+        QTest::newRow("below the second screen jumps")
+            << QRect(1500, 1049, 640, 600) << two << middle;
         QTest::newRow("right of both jumps") << QRect(3169, 10, 640, 600) << two << middle;
     }
     void offScreenCorrection()
@@ -432,7 +447,7 @@ private slots:
 
         form.move(edge + QPoint(1, 0));
         const QPoint middle(screen.left() + (screen.width() - outer.width()) / 2,
-                            screen.top() + (screen.height() - outer.height()) / 2);
+            screen.top() + (screen.height() - outer.height()) / 2);
         QTRY_COMPARE(form.frameGeometry().topLeft(), middle);
     }
 
@@ -446,18 +461,18 @@ private slots:
         calls.clear();
 
         form.move(30, 30);
-        QTRY_COMPARE(calls, QStringList{"redrawPausedPicture"});
+        QTRY_COMPARE(calls, QStringList { "redrawPausedPicture" });
 
         // A move that comes with a new size only remembers it.
         form.frameState().LastMainWidth = 1;
         form.move(50, 30);
         QTRY_COMPARE(form.frameState().LastMainWidth, form.frameGeometry().width());
-        QCOMPARE(calls, QStringList{"redrawPausedPicture"});
+        QCOMPARE(calls, QStringList { "redrawPausedPicture" });
 
         form.setPictureFrozen(false);
         form.move(70, 30);
         QTRY_COMPARE(form.pos(), QPoint(70, 30));
-        QCOMPARE(calls, QStringList{"redrawPausedPicture"});
+        QCOMPARE(calls, QStringList { "redrawPausedPicture" });
     }
 
     void exit_data()
@@ -483,14 +498,15 @@ private slots:
         QVERIFY(!form.frameState().ExitPrepared);
 
         if (byButton)
-            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, centreInWindow(form.ui().B_Exit));
+            QTest::mouseClick(
+                form.windowHandle(), Qt::LeftButton, {}, centreInWindow(form.ui().B_Exit));
         else
             form.close();
 
         QVERIFY(form.isHidden());
         QVERIFY(form.frameState().ExitPrepared);
         QVERIFY(form.frameState().TaskbarVisible);
-        const QStringList steps{"exiting"};
+        const QStringList steps { "exiting" };
         QCOMPARE(calls, steps);
         form.PrepareExit();
         QCOMPARE(calls, steps);
@@ -509,7 +525,7 @@ private slots:
         form.PrepareExit();
 
         QVERIFY(!ranInsideTheExit);
-        QCOMPARE(calls, (QStringList{"exiting"}));
+        QCOMPARE(calls, (QStringList { "exiting" }));
         QTRY_VERIFY(ranInsideTheExit);
     }
 
@@ -552,7 +568,8 @@ private slots:
         form.resize(MainForm::MinimumClientSize);
         QTRY_COMPARE(form.size(), MainForm::MinimumClientSize);
         QCOMPARE(form.ui().P_MediaPlayer->height(), MainForm::SplitterMinimumPx);
-        QCOMPARE(form.subtitlesHeight(), MainForm::MinimumClientSize.height() - 43 - 2 - MainForm::SplitterMinimumPx);
+        QCOMPARE(form.subtitlesHeight(),
+            MainForm::MinimumClientSize.height() - 43 - 2 - MainForm::SplitterMinimumPx);
     }
 
     // In full-screen mode there is no room below the window: the glued list window keeps off
@@ -571,7 +588,8 @@ private slots:
         form.B_MaximizeClick();
         QTRY_COMPARE(form.size(), form.screen()->geometry().size());
         form.GlueListWindow();
-        const QRect commands(form.ui().P_Commands->mapToGlobal(QPoint(0, 0)), form.ui().P_Commands->size());
+        const QRect commands(
+            form.ui().P_Commands->mapToGlobal(QPoint(0, 0)), form.ui().P_Commands->size());
         QTRY_VERIFY(!list.frameGeometry().intersects(commands));
         QVERIFY(form.screen()->geometry().contains(list.frameGeometry()));
     }

@@ -3,11 +3,11 @@
 // cancelling and saving a language, the font and colour pickers with their preview, what SAVE
 // and CANCEL store, and ApplySettings with the help-hint switch.
 
-#include "playback/ui/TransportStrip.h"
-#include "core/Settings.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/SetupActions.h"
 #include "app/ui/SetupForm.h"
+#include "core/Settings.h"
+#include "playback/ui/TransportStrip.h"
 #include "translation/Translate.h"
 #include "translation/ui/WidgetTranslator.h"
 #include "widgets/ui/ColorPalettePicker.h"
@@ -74,8 +74,8 @@ struct Rig
             [this] { ++resetCount; });
         QObject::connect(setup.get(), &SetupForm::listWindowCaptionsRequested, &mainForm,
             [this] { ++listShowCount; });
-        QObject::connect(setup.get(), &SetupForm::updateCheckRequested, &mainForm,
-            [this] { ++checkCount; });
+        QObject::connect(
+            setup.get(), &SetupForm::updateCheckRequested, &mainForm, [this] { ++checkCount; });
         setup->showCurrentFlag();
     }
     ~Rig() { setup.reset(); }
@@ -691,7 +691,8 @@ private slots:
         QCOMPARE(rig.resetCount, 2);
         const auto expected = [&](const QString &hint) { return showHints ? hint : QString(); };
         QCOMPARE(hoverTip(rig.mainForm.ui().B_Open), expected("Open a media file"));
-        QCOMPARE(hoverTip(rig.mainForm.ui().P_Keys->components().VR_Volume), expected("Volume (Up and Down arrows)"));
+        QCOMPARE(hoverTip(rig.mainForm.ui().P_Keys->components().VR_Volume),
+            expected("Volume (Up and Down arrows)"));
         QCOMPARE(hoverTip(rig.mainForm.ui().Img_Lang), expected("Language"));
         auto *glue = rig.listWindow.findChild<QCheckBox *>("CB_Glue");
         QCOMPARE(hoverTip(glue), expected("Attach / detach the subtitles window"));

@@ -1,8 +1,8 @@
 // Runs the built closeplayer against real processes. Every process this test starts is a copy
 // of a small waiting program, renamed; all are reaped before the test ends.
 
-#include <QDeadlineTimer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,10 +12,10 @@
 
 #include <grp.h>
 #include <sched.h>
-#include <sys/mount.h>
-#include <sys/prctl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,9 +114,8 @@ CloserRun runCloser(
         if (!readable.isValid())
             return {};
         launched = readable.filePath(QFileInfo(program).fileName());
-        const QFile::Permissions everybody = QFile::ReadOwner | QFile::WriteOwner
-            | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-            | QFile::ExeOther;
+        const QFile::Permissions everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         if (!QFile::setPermissions(readable.path(), everybody) || !QFile::copy(program, launched)
             || !QFile::setPermissions(launched, everybody))
             return {};

@@ -56,7 +56,8 @@ private slots:
         QVERIFY(lines.at(0).contains(QStringLiteral("B_Play: the media control refused to play")));
         QVERIFY(lines.at(2).contains(QStringLiteral("first tick fails")));
         // Each line starts with its time stamp.
-        QVERIFY(QDateTime::fromString(lines.at(0).section(u' ', 0, 0), Qt::ISODateWithMs).isValid());
+        QVERIFY(
+            QDateTime::fromString(lines.at(0).section(u' ', 0, 0), Qt::ISODateWithMs).isValid());
     }
 };
 

@@ -244,7 +244,7 @@ private slots:
 
         // The end of the film stops it and gives the inhibition back.
         call(QStringLiteral("SetPosition"),
-             { QStringLiteral("objpath:") + track.captured(1), QStringLiteral("int64:9000000") });
+            { QStringLiteral("objpath:") + track.captured(1), QStringLiteral("int64:9000000") });
         QTRY_VERIFY_WITH_TIMEOUT(status().contains(QStringLiteral("\"Stopped\"")), 5000);
         QTRY_VERIFY(inhibitLines().contains(QStringLiteral("UnInhibit 42")));
 

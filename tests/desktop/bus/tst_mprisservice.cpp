@@ -206,8 +206,8 @@ private slots:
         QCOMPARE(property(caller, QStringLiteral("Volume")).toDouble(), 0.4);
     }
 
-    // A media control that refuses a command, or a player whose slot fails: the bus still gets its answer,
-    // and the failure of a request goes to the program's error report.
+    // A media control that refuses a command, or a player whose slot fails: the bus still gets its
+    // answer, and the failure of a request goes to the program's error report.
     void failuresStayInside()
     {
         ScriptedMediaControl media;
@@ -220,7 +220,9 @@ private slots:
         // A seek the control refuses still gets its reply, and the bus hears of no jump.
         media.failOn(QStringLiteral("setCurrentPosition"));
         QSignalSpy refused(&media, &MediaControl::errorOccurred);
-        QCOMPARE(call(caller, PlayerInterface, QStringLiteral("Seek"), {QVariant::fromValue(qlonglong(5000000))}).type(),
+        QCOMPARE(call(caller, PlayerInterface, QStringLiteral("Seek"),
+                     { QVariant::fromValue(qlonglong(5000000)) })
+                     .type(),
             QDBusMessage::ReplyMessage);
         QCOMPARE(refused.size(), 1);
         QCOMPARE(media.currentPosition(), 0.0);

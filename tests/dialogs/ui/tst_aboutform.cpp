@@ -40,8 +40,7 @@ namespace {
 // Translations of message table entries by number.
 using Translations = QHash<int, QString>;
 
-template<typename T = QWidget>
-T *part(const AboutForm &form, const char *name)
+template<typename T = QWidget> T *part(const AboutForm &form, const char *name)
 {
     T *widget = form.findChild<T *>(QLatin1String(name));
     if (!widget)
@@ -104,7 +103,7 @@ private slots:
     {
         programMessageTable().clear();
         QFile::remove(m_languageFolder.filePath(QStringLiteral("Missing.log")));
-        for (const char *scheme : {"http", "https", "mailto"})
+        for (const char *scheme : { "http", "https", "mailto" })
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
@@ -116,7 +115,7 @@ private slots:
         QCOMPARE(form.size(), QSize(497, 401));
         // The donation panel waits beside the about panel, outside the window.
         QCOMPARE(part(form, "P_Donate")->geometry(), QRect(501, 0, 497, 401));
-        for (const char *name : {"P_About", "P_Donate"}) {
+        for (const char *name : { "P_About", "P_Donate" }) {
             const auto *panel = part<GradientPanel>(form, name);
             QCOMPARE(panel->color(), QColor(Qt::white));
             QCOMPARE(panel->colorTo(), QColor(201, 214, 233));
@@ -132,16 +131,17 @@ private slots:
         QStringList items;
         for (int i = 0; i < currency->count(); ++i)
             items.append(currency->itemText(i));
-        QCOMPARE(items, QStringList({"Euro", "U.S. Dollar", "Japanese Yen", "Pound Sterling",
-                                     "Canadian Dollar"}));
+        QCOMPARE(items,
+            QStringList(
+                { "Euro", "U.S. Dollar", "Japanese Yen", "Pound Sterling", "Canadian Dollar" }));
         QCOMPARE(currency->currentIndex(), 0);
         QCOMPARE(part<QFrame>(form, "S_Donate2")->palette().color(QPalette::Window),
-                 QColor(245, 252, 254));
-        for (const char *name : {"L_Translator", "L_Freeware", "L_QVXforum", "L_QVXmail",
-                                 "L_URL1", "L_URL2"})
+            QColor(245, 252, 254));
+        for (const char *name :
+            { "L_Translator", "L_Freeware", "L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2" })
             QVERIFY2(part<HtmlLabel>(form, name)->openLinks(), name);
-        for (const char *name : {"I_Logo1", "I_Logo2", "I_Forum", "I_Mail", "I_Paypal",
-                                 "I_Home", "I_Donate", "I_Secure"})
+        for (const char *name : { "I_Logo1", "I_Logo2", "I_Forum", "I_Mail", "I_Paypal", "I_Home",
+                 "I_Donate", "I_Secure" })
             QVERIFY2(!part<QLabel>(form, name)->pixmap().isNull(), name);
     }
 
@@ -152,13 +152,13 @@ private slots:
         AboutForm form(translatorFor(QStringLiteral("English")));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (const char *name : {"L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2"}) {
+        for (const char *name : { "L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2" }) {
             const auto *label = part<HtmlLabel>(form, name);
             QVERIFY2(label->sizeHint().width() <= label->width(),
-                     qPrintable(QStringLiteral("%1: %2 > %3")
-                                    .arg(QLatin1String(name))
-                                    .arg(label->sizeHint().width())
-                                    .arg(label->width())));
+                qPrintable(QStringLiteral("%1: %2 > %3")
+                               .arg(QLatin1String(name))
+                               .arg(label->sizeHint().width())
+                               .arg(label->width())));
         }
     }
 
@@ -171,43 +171,43 @@ private slots:
         const auto row = [](const char *name, const char *panel, const char *kind, QRect rect) {
             QTest::newRow(name) << name << panel << kind << rect;
         };
-        row("I_Logo1", "P_About", "QLabel", {13, 17, 48, 48});
-        row("L_Version1", "P_About", "QLabel", {72, 18, 417, 26});
-        row("L_Copyright1", "P_About", "QLabel", {72, 49, 161, 16});
-        row("L_Translator", "P_About", "HtmlLabel", {234, 49, 250, 16});
-        row("S_Freeware", "P_About", "QFrame", {8, 80, 481, 103});
-        row("L_Freeware", "P_About", "HtmlLabel", {9, 80, 479, 73});
-        row("I_Forum", "P_About", "QLabel", {24, 152, 32, 32});
-        row("L_QVXforum", "P_About", "HtmlLabel", {57, 155, 215, 24});
-        row("I_Mail", "P_About", "QLabel", {280, 152, 32, 32});
-        row("L_QVXmail", "P_About", "HtmlLabel", {313, 155, 170, 24});
-        row("S_Donate1", "P_About", "QFrame", {8, 196, 481, 146});
-        row("L_Donate1", "P_About", "QLabel", {14, 205, 468, 95});
-        row("L_Donate2", "P_About", "QLabel", {17, 314, 0, 0});
-        row("S_Donate2", "P_About", "QFrame", {174, 306, 92, 31});
-        row("B_Donate", "P_About", "QToolButton", {175, 307, 91, 29});
-        row("I_Paypal", "P_About", "QLabel", {275, 306, 62, 31});
-        row("I_Home", "P_About", "QLabel", {24, 359, 32, 32});
-        row("L_URL1", "P_About", "HtmlLabel", {58, 362, 190, 24});
-        row("L_URL2", "P_About", "HtmlLabel", {256, 362, 140, 24});
-        row("B_Ok", "P_About", "QToolButton", {402, 349, 87, 41});
-        row("I_Logo2", "P_Donate", "QLabel", {13, 17, 48, 48});
-        row("L_Version2", "P_Donate", "QLabel", {72, 18, 417, 26});
-        row("L_Copyright2", "P_Donate", "QLabel", {72, 49, 161, 16});
-        row("S_Donate3", "P_Donate", "QFrame", {8, 80, 481, 305});
-        row("L_Donate3", "P_Donate", "CaptionLabel", {24, 99, 449, 36});
-        row("L_Donate4", "P_Donate", "QLabel", {24, 153, 449, 40});
-        row("L_Name", "P_Donate", "QLabel", {16, 211, 192, 16});
-        row("E_Name", "P_Donate", "QLineEdit", {224, 207, 233, 21});
-        row("L_Email", "P_Donate", "QLabel", {16, 235, 192, 16});
-        row("E_Email", "P_Donate", "QLineEdit", {224, 231, 233, 21});
-        row("L_Currency", "P_Donate", "QLabel", {16, 275, 192, 16});
-        row("CB_Currency", "P_Donate", "QComboBox", {224, 271, 153, 21});
-        row("L_Donate5", "P_Donate", "QLabel", {16, 324, 192, 16});
-        row("I_Donate", "P_Donate", "QLabel", {227, 316, 151, 52});
-        row("I_Secure", "P_Donate", "QLabel", {114, 341, 16, 17});
-        row("L_Donate6", "P_Donate", "QLabel", {134, 344, 0, 0});
-        row("B_Cancel", "P_Donate", "QToolButton", {392, 349, 97, 36});
+        row("I_Logo1", "P_About", "QLabel", { 13, 17, 48, 48 });
+        row("L_Version1", "P_About", "QLabel", { 72, 18, 417, 26 });
+        row("L_Copyright1", "P_About", "QLabel", { 72, 49, 161, 16 });
+        row("L_Translator", "P_About", "HtmlLabel", { 234, 49, 250, 16 });
+        row("S_Freeware", "P_About", "QFrame", { 8, 80, 481, 103 });
+        row("L_Freeware", "P_About", "HtmlLabel", { 9, 80, 479, 73 });
+        row("I_Forum", "P_About", "QLabel", { 24, 152, 32, 32 });
+        row("L_QVXforum", "P_About", "HtmlLabel", { 57, 155, 215, 24 });
+        row("I_Mail", "P_About", "QLabel", { 280, 152, 32, 32 });
+        row("L_QVXmail", "P_About", "HtmlLabel", { 313, 155, 170, 24 });
+        row("S_Donate1", "P_About", "QFrame", { 8, 196, 481, 146 });
+        row("L_Donate1", "P_About", "QLabel", { 14, 205, 468, 95 });
+        row("L_Donate2", "P_About", "QLabel", { 17, 314, 0, 0 });
+        row("S_Donate2", "P_About", "QFrame", { 174, 306, 92, 31 });
+        row("B_Donate", "P_About", "QToolButton", { 175, 307, 91, 29 });
+        row("I_Paypal", "P_About", "QLabel", { 275, 306, 62, 31 });
+        row("I_Home", "P_About", "QLabel", { 24, 359, 32, 32 });
+        row("L_URL1", "P_About", "HtmlLabel", { 58, 362, 190, 24 });
+        row("L_URL2", "P_About", "HtmlLabel", { 256, 362, 140, 24 });
+        row("B_Ok", "P_About", "QToolButton", { 402, 349, 87, 41 });
+        row("I_Logo2", "P_Donate", "QLabel", { 13, 17, 48, 48 });
+        row("L_Version2", "P_Donate", "QLabel", { 72, 18, 417, 26 });
+        row("L_Copyright2", "P_Donate", "QLabel", { 72, 49, 161, 16 });
+        row("S_Donate3", "P_Donate", "QFrame", { 8, 80, 481, 305 });
+        row("L_Donate3", "P_Donate", "CaptionLabel", { 24, 99, 449, 36 });
+        row("L_Donate4", "P_Donate", "QLabel", { 24, 153, 449, 40 });
+        row("L_Name", "P_Donate", "QLabel", { 16, 211, 192, 16 });
+        row("E_Name", "P_Donate", "QLineEdit", { 224, 207, 233, 21 });
+        row("L_Email", "P_Donate", "QLabel", { 16, 235, 192, 16 });
+        row("E_Email", "P_Donate", "QLineEdit", { 224, 231, 233, 21 });
+        row("L_Currency", "P_Donate", "QLabel", { 16, 275, 192, 16 });
+        row("CB_Currency", "P_Donate", "QComboBox", { 224, 271, 153, 21 });
+        row("L_Donate5", "P_Donate", "QLabel", { 16, 324, 192, 16 });
+        row("I_Donate", "P_Donate", "QLabel", { 227, 316, 151, 52 });
+        row("I_Secure", "P_Donate", "QLabel", { 114, 341, 16, 17 });
+        row("L_Donate6", "P_Donate", "QLabel", { 134, 344, 0, 0 });
+        row("B_Cancel", "P_Donate", "QToolButton", { 392, 349, 97, 36 });
     }
     void components()
     {
@@ -280,13 +280,17 @@ private slots:
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<QString>("address");
         const QString maker = QLatin1String(MakerServer);
-        QTest::newRow("forum") << "L_QVXforum" << "http" << maker + "/forum";
-        QTest::newRow("mail") << "L_QVXmail" << "mailto"
+        QTest::newRow("forum") << "L_QVXforum"
+                               << "http" << maker + "/forum";
+        QTest::newRow("mail") << "L_QVXmail"
+                              << "mailto"
                               << QStringLiteral("mailto:%1?subject=Tevoro%20Player%20feedback")
                                      .arg(QLatin1String(TEVORO_MAKER_MAIL));
-        QTest::newRow("home page 1") << "L_URL1" << QUrl(QStringLiteral(TEVORO_MAKER_HOME_PAGE)).scheme()
-                                     << QStringLiteral(TEVORO_MAKER_HOME_PAGE);
-        QTest::newRow("home page 2 is the maker's server") << "L_URL2" << "http" << maker;
+        QTest::newRow("home page 1")
+            << "L_URL1" << QUrl(QStringLiteral(TEVORO_MAKER_HOME_PAGE)).scheme()
+            << QStringLiteral(TEVORO_MAKER_HOME_PAGE);
+        QTest::newRow("home page 2 is the maker's server") << "L_URL2"
+                                                           << "http" << maker;
     }
     void links()
     {
@@ -299,11 +303,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *linkLabel = part<HtmlLabel>(form, label.toLatin1());
         QTest::mouseClick(linkLabel, Qt::LeftButton, {}, QPoint(6, linkLabel->height() / 2));
-        QCOMPARE(m_recorder.urls, QList<QUrl>({QUrl(address)}));
+        QCOMPARE(m_recorder.urls, QList<QUrl>({ QUrl(address) }));
         if (scheme == u"mailto")
-            QCOMPARE(QUrlQuery(m_recorder.urls.first()).queryItemValue(
-                         "subject", QUrl::FullyDecoded),
-                     QStringLiteral("Tevoro Player feedback"));
+            QCOMPARE(
+                QUrlQuery(m_recorder.urls.first()).queryItemValue("subject", QUrl::FullyDecoded),
+                QStringLiteral("Tevoro Player feedback"));
     }
 
     void showingTexts_data()
@@ -314,17 +318,14 @@ private slots:
         QTest::addColumn<QString>("freewareHtml");
         QTest::addColumn<QString>("donationText");
         QTest::newRow("untranslated")
-            << Translations()
-            << "<P align=\"right\"><font=1>Translation: <b>QVX</b></font></P>"
+            << Translations() << "<P align=\"right\"><font=1>Translation: <b>QVX</b></font></P>"
             << "Translation: QVX"
             << "<P align=\"center\">" + MessageTable::sourceText(2) + "</P>"
             << MessageTable::sourceText(3) + MessageTable::sourceText(4);
         QTest::newRow("translated")
-            << Translations({{20, "Traduzione"},
-                             {1, "Mario Rossi"},
-                             {2, "Programma <b>gratuito</b>."},
-                             {3, "Caro amico, "},
-                             {4, "dona quanto vuoi."}})
+            << Translations({ { 20, "Traduzione" }, { 1, "Mario Rossi" },
+                   { 2, "Programma <b>gratuito</b>." }, { 3, "Caro amico, " },
+                   { 4, "dona quanto vuoi." } })
             << "<P align=\"right\"><font=1>Traduzione: <b>Mario Rossi</b></font></P>"
             << "Traduzione: Mario Rossi"
             << "<P align=\"center\">Programma <b>gratuito</b>.</P>"
@@ -357,11 +358,11 @@ private slots:
         QCOMPARE(part(form, "I_Donate")->toolTip(), QStringLiteral("Spenden"));
         // The window asks for the message table's texts exactly as the table writes them: a
         // translated one is found, an untranslated one is logged as it was asked for.
-        QCOMPARE(missingTexts(), translations.isEmpty()
-                                     ? QStringList({"Translation", "QVX", MessageTable::sourceText(2),
-                                                    MessageTable::sourceText(3),
-                                                    MessageTable::sourceText(4)})
-                                     : QStringList());
+        QCOMPARE(missingTexts(),
+            translations.isEmpty()
+                ? QStringList({ "Translation", "QVX", MessageTable::sourceText(2),
+                    MessageTable::sourceText(3), MessageTable::sourceText(4) })
+                : QStringList());
     }
 
     void breakBeforeBracket_data()
@@ -372,10 +373,14 @@ private slots:
             << QString() // keep the designed caption
             << "Please, fill some fields before continuing with donation: \r( Donate as much as "
                "you want.)";
-        QTest::newRow("no bracket: at the start") << "Bitte ausfüllen." << "\rBitte ausfüllen.";
-        QTest::newRow("bracket first") << "(a) (b)" << "\r(a) (b)";
-        QTest::newRow("break already there") << "a\r(b)" << "a\r(b)";
-        QTest::newRow("only the first bracket") << "a (b) (c)" << "a \r(b) (c)";
+        QTest::newRow("no bracket: at the start") << "Bitte ausfüllen."
+                                                  << "\rBitte ausfüllen.";
+        QTest::newRow("bracket first") << "(a) (b)"
+                                       << "\r(a) (b)";
+        QTest::newRow("break already there") << "a\r(b)"
+                                             << "a\r(b)";
+        QTest::newRow("only the first bracket") << "a (b) (c)"
+                                                << "a \r(b) (c)";
     }
     void breakBeforeBracket()
     {
@@ -426,8 +431,7 @@ private slots:
         QTest::newRow("larger main window") << QRect(100, 50, 800, 600) << QPoint(251, 149);
         QTest::newRow("odd differences") << QRect(0, 0, 640, 600) << QPoint(71, 99);
         // (400 - 497) / 2 and (300 - 401) / 2 truncate toward zero: -48 and -50.
-        QTest::newRow("smaller main window") << QRect(-300, -200, 400, 300)
-                                             << QPoint(-348, -250);
+        QTest::newRow("smaller main window") << QRect(-300, -200, 400, 300) << QPoint(-348, -250);
         QTest::newRow("no main window: the screen") << QRect() << QPoint(-1, -1);
     }
     void centring()
@@ -436,11 +440,12 @@ private slots:
         QFETCH(QPoint, place);
         QWidget main;
         main.setGeometry(mainWindow);
-        AboutForm form(translatorFor(QStringLiteral("English")), mainWindow.isEmpty() ? nullptr : &main);
+        AboutForm form(
+            translatorFor(QStringLiteral("English")), mainWindow.isEmpty() ? nullptr : &main);
         if (mainWindow.isEmpty()) {
             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
             place = QPoint(screen.left() + (screen.width() - 497) / 2,
-                           screen.top() + (screen.height() - 401) / 2);
+                screen.top() + (screen.height() - 401) / 2);
         }
         form.show();
         QCOMPARE(form.pos(), place);
@@ -523,15 +528,29 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("currencyCode");
         QTest::addColumn<QString>("languageCode");
-        QTest::newRow("default currency") << "Italiano (Triestin)" << "  Tom & Jerry "
-                                          << "a+b@x.org" << -1 << "Tom & Jerry" << "a+b@x.org"
-                                          << "EUR" << "IT";
-        QTest::newRow("chosen currency") << "English" << "John Smith" << "john@x.example" << 3
-                                         << "John Smith" << "john@x.example" << "GBP" << "US";
-        QTest::newRow("name cut at 19 characters")
-            << "Japanese" << "Abcdefghij Klmnopqrstuvwxyz" << "" << -1
-            << "Abcdefghij Klmnopqr" << "" << "JPY" << "JP";
-        QTest::newRow("nothing typed") << "Russian" << "" << "" << -1 << "" << "" << "USD"
+        QTest::newRow("default currency") << "Italiano (Triestin)"
+                                          << "  Tom & Jerry "
+                                          << "a+b@x.org" << -1 << "Tom & Jerry"
+                                          << "a+b@x.org"
+                                          << "EUR"
+                                          << "IT";
+        QTest::newRow("chosen currency") << "English"
+                                         << "John Smith"
+                                         << "john@x.example" << 3 << "John Smith"
+                                         << "john@x.example"
+                                         << "GBP"
+                                         << "US";
+        QTest::newRow("name cut at 19 characters") << "Japanese"
+                                                   << "Abcdefghij Klmnopqrstuvwxyz"
+                                                   << "" << -1 << "Abcdefghij Klmnopqr"
+                                                   << ""
+                                                   << "JPY"
+                                                   << "JP";
+        QTest::newRow("nothing typed") << "Russian"
+                                       << ""
+                                       << "" << -1 << ""
+                                       << ""
+                                       << "USD"
                                        << "RU";
     }
     void donating()
@@ -580,10 +599,14 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("currency");
-        QTest::newRow("Triestin") << "Italiano (Triestin)" << "IT" << 0;
-        QTest::newRow("English") << "English" << "US" << 1;
-        QTest::newRow("Japanese") << "Japanese" << "JP" << 2;
-        QTest::newRow("Russian") << "Russian" << "RU" << 1;
+        QTest::newRow("Triestin") << "Italiano (Triestin)"
+                                  << "IT" << 0;
+        QTest::newRow("English") << "English"
+                                 << "US" << 1;
+        QTest::newRow("Japanese") << "Japanese"
+                                  << "JP" << 2;
+        QTest::newRow("Russian") << "Russian"
+                                 << "RU" << 1;
         QTest::newRow("Français") << QStringLiteral("Français") << "FR" << 0;
     }
     void currencyByLanguage()
@@ -609,7 +632,7 @@ private:
     UrlRecorder m_recorder;
     QTemporaryDir m_languageFolder;
     Settings m_settings;
-    WidgetTranslator m_translator{m_settings};
+    WidgetTranslator m_translator { m_settings };
 };
 
 QTEST_MAIN(TestAboutForm)

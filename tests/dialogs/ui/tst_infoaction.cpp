@@ -41,29 +41,29 @@ struct Player
     // Connects the info operation as the composition root does, with every step recorded.
     void wire(InfoAction &info)
     {
-        QObject::connect(&info, &InfoAction::aboutWindowRequested, &logo,
-                         [this] { events.append("about"); });
+        QObject::connect(
+            &info, &InfoAction::aboutWindowRequested, &logo, [this] { events.append("about"); });
         QObject::connect(&info, &InfoAction::paneLinesRequested, &logo,
-                         [this](const QString &line1, const QString &line2) {
-                             state.PaneLine1 = line1;
-                             state.PaneLine2 = line2;
-                         });
+            [this](const QString &line1, const QString &line2) {
+                state.PaneLine1 = line1;
+                state.PaneLine2 = line2;
+            });
         QObject::connect(&info, &InfoAction::paneRenderRequested, &logo, [this] {
             events.append("render");
             synchronizer.RenderSubtitlePane();
         });
         QObject::connect(&info, &InfoAction::paneClearRequested, &logo,
-                         [this] { synchronizer.clearPaneLines(); });
+            [this] { synchronizer.clearPaneLines(); });
         QObject::connect(&info, &InfoAction::subtitleRefreshRequested, &logo, [this] {
             events.append("refresh");
             synchronizer.RefreshSubtitle();
         });
-        QObject::connect(&info, &InfoAction::repaintRequested, &logo,
-                         [this] { events.append("repaint"); });
+        QObject::connect(
+            &info, &InfoAction::repaintRequested, &logo, [this] { events.append("repaint"); });
         QObject::connect(&info, &InfoAction::identificationShown, &logo, [this](int ms) {
             events.append(QStringLiteral("wait %1").arg(ms));
-            during = {timerSubs.isActive(), timerPosition.isActive(), !logo.isHidden(),
-                      mp.isVisible(), host.html};
+            during = { timerSubs.isActive(), timerPosition.isActive(), !logo.isHidden(),
+                mp.isVisible(), host.html };
         });
     }
 
@@ -83,7 +83,7 @@ struct Player
     QLabel logo;
     SubtitleSyncState state;
     SubtitleTrack track;
-    FakeSubtitlePaneHost host{&state};
+    FakeSubtitlePaneHost host { &state };
     Settings settings;
     SubtitleSynchronizer synchronizer;
     QStringList events;
@@ -105,22 +105,22 @@ private slots:
         QTest::addColumn<bool>("videoVisible");
         QTest::addColumn<QStringList>("mediaCommands");
         QTest::addColumn<QString>("paneAfter");
-        const QStringList pauseAndPlay = {"pause", "setVisible false", "setVisible true", "play"};
-        const QStringList hideAndShow = {"setVisible false", "setVisible true"};
+        const QStringList pauseAndPlay = { "pause", "setVisible false", "setVisible true", "play" };
+        const QStringList hideAndShow = { "setVisible false", "setVisible true" };
         const QString errorLines = QStringLiteral("Error:");
         QTest::newRow("playing: paused and played again")
             << true << 13 << 3 << true << pauseAndPlay << QString();
-        QTest::newRow("paused: stays paused") << true << 13 << 2 << true << hideAndShow
-                                              << QString();
+        QTest::newRow("paused: stays paused")
+            << true << 13 << 2 << true << hideAndShow << QString();
         QTest::newRow("stopped") << true << 13 << 1 << true << hideAndShow << QString();
-        QTest::newRow("scanning forward is not paused") << true << 13 << 4 << true
-                                                        << hideAndShow << QString();
+        QTest::newRow("scanning forward is not paused")
+            << true << 13 << 4 << true << hideAndShow << QString();
         QTest::newRow("not open") << true << 0 << 3 << false
-                                  << QStringList({"setVisible false", "setVisible false"})
+                                  << QStringList({ "setVisible false", "setVisible false" })
                                   << QString();
         QTest::newRow("no media player: error lines")
-            << false << 13 << 3 << false
-            << QStringList({"setVisible false", "setVisible false"}) << errorLines;
+            << false << 13 << 3 << false << QStringList({ "setVisible false", "setVisible false" })
+            << errorLines;
     }
     void sequence()
     {
@@ -138,8 +138,7 @@ private slots:
         player.mp.clearLog();
         QStringList mediaDuringAbout;
         bool timersStoppedDuringAbout = false;
-        InfoAction info(player.mp, player.timerSubs,
-                        player.timerPosition, &player.logo);
+        InfoAction info(player.mp, player.timerSubs, player.timerPosition, &player.logo);
         info.setIdentificationMs(10);
         // Seen before the recording connection, in the order of connection.
         connect(&info, &InfoAction::aboutWindowRequested, &player.logo, [&] {
@@ -151,19 +150,19 @@ private slots:
         info.B_InfoClick();
 
         QCOMPARE(player.mp.log(), mediaCommands);
-        QCOMPARE(mediaDuringAbout, mediaCommands.first() == u"pause" ? QStringList({"pause"})
-                                                                      : QStringList());
+        QCOMPARE(mediaDuringAbout,
+            mediaCommands.first() == u"pause" ? QStringList({ "pause" }) : QStringList());
         QVERIFY(timersStoppedDuringAbout);
-        QCOMPARE(player.events,
-                 QStringList({"about", "render", "repaint", "wait 10", "refresh"}));
+        QCOMPARE(
+            player.events, QStringList({ "about", "render", "repaint", "wait 10", "refresh" }));
 
         // The logo with the program's name and the credit for the time set, the video hidden.
         QVERIFY(!player.during.timerSubsActive);
         QVERIFY(!player.during.timerPositionActive);
         QVERIFY(player.during.logoShown);
         QVERIFY(!player.during.videoVisible);
-        QVERIFY(player.during.paneHtml.contains("TevoroPlayer " + VersionCaption() + "<br>"
-                                                + SubtitleSynchronizer::CreditLine()));
+        QVERIFY(player.during.paneHtml.contains(
+            "TevoroPlayer " + VersionCaption() + "<br>" + SubtitleSynchronizer::CreditLine()));
 
         // Then everything as it was, the pane cleared for the film's own subtitles.
         QVERIFY(player.logo.isHidden());
@@ -185,19 +184,18 @@ private slots:
         Player player(true);
         player.mp.scriptOpenFilm(60.0, MediaControl::Playing);
         QStringList fired;
-        for (QTimer *timer : {&player.timerSubs, &player.timerPosition}) {
+        for (QTimer *timer : { &player.timerSubs, &player.timerPosition }) {
             timer->setTimerType(Qt::PreciseTimer);
             timer->setSingleShot(true);
             connect(timer, &QTimer::timeout, timer,
-                    [&fired, timer] { fired.append(timer->objectName()); });
+                [&fired, timer] { fired.append(timer->objectName()); });
         }
-        InfoAction info(player.mp, player.timerSubs,
-                        player.timerPosition, &player.logo);
+        InfoAction info(player.mp, player.timerSubs, player.timerPosition, &player.logo);
         info.setIdentificationMs(10);
         player.wire(info);
         info.B_InfoClick();
         QTRY_COMPARE(fired.size(), 2);
-        QCOMPARE(fired, QStringList({"TimerPosition", "TimerSubs"}));
+        QCOMPARE(fired, QStringList({ "TimerPosition", "TimerSubs" }));
     }
 
     // The real wait: a second with no subtitle or position tick, while the event loop runs on
@@ -206,15 +204,14 @@ private slots:
     {
         Player player(true);
         int ticks = 0;
-        for (QTimer *timer : {&player.timerSubs, &player.timerPosition})
+        for (QTimer *timer : { &player.timerSubs, &player.timerPosition })
             connect(timer, &QTimer::timeout, timer, [&ticks] { ++ticks; });
-        InfoAction info(player.mp, player.timerSubs,
-                        player.timerPosition, &player.logo);
+        InfoAction info(player.mp, player.timerSubs, player.timerPosition, &player.logo);
         player.wire(info);
         bool loopRanDuringWait = false;
         connect(&info, &InfoAction::repaintRequested, &player.logo, [&] {
-            QTimer::singleShot(100, &player.logo,
-                               [&] { loopRanDuringWait = !player.logo.isHidden(); });
+            QTimer::singleShot(
+                100, &player.logo, [&] { loopRanDuringWait = !player.logo.isHidden(); });
         });
         QElapsedTimer elapsed;
         elapsed.start();
@@ -231,12 +228,11 @@ private slots:
     {
         Player player(true);
         player.mp.scriptOpenFilm(60.0, MediaControl::Playing);
-        InfoAction info(player.mp, player.timerSubs,
-                        player.timerPosition, &player.logo);
+        InfoAction info(player.mp, player.timerSubs, player.timerPosition, &player.logo);
         info.setIdentificationMs(10);
         player.wire(info);
         connect(&info, &InfoAction::aboutWindowRequested, &player.logo,
-                [] { throw std::runtime_error("the about window failed"); });
+            [] { throw std::runtime_error("the about window failed"); });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, info.B_InfoClick());
         QVERIFY(player.timerSubs.isActive());
         QVERIFY(player.timerPosition.isActive());

@@ -27,9 +27,10 @@ QList<SubtitleRow> makeRows(int count)
     QList<SubtitleRow> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        rows.append({{QString::number(i + 1), QStringLiteral("00:00:%1,000").arg(i % 60, 2, 10, QChar(u'0')),
-                      QStringLiteral("00:00:%1,500").arg(i % 60, 2, 10, QChar(u'0')),
-                      QStringLiteral("Line one %1").arg(i + 1), QStringLiteral("second"), QString()}});
+        rows.append({ { QString::number(i + 1),
+            QStringLiteral("00:00:%1,000").arg(i % 60, 2, 10, QChar(u'0')),
+            QStringLiteral("00:00:%1,500").arg(i % 60, 2, 10, QChar(u'0')),
+            QStringLiteral("Line one %1").arg(i + 1), QStringLiteral("second"), QString() } });
     }
     return rows;
 }
@@ -54,15 +55,15 @@ struct Player
             if (gotoFails)
                 throw std::runtime_error("no media");
         });
-        QObject::connect(subs.get(), &SubsForm::keyPressed, &main,
-                         [this](int key) { keys.append(key); });
+        QObject::connect(
+            subs.get(), &SubsForm::keyPressed, &main, [this](int key) { keys.append(key); });
     }
     ~Player() { programMessageTable().clear(); }
 
     // The current language's texts are the program's own with a prefix.
     static void useLanguagePrefix(const QString &prefix)
     {
-        for (const int entry : {7, 8, 9, 10, 11, 12, 15})
+        for (const int entry : { 7, 8, 9, 10, 11, 12, 15 })
             programMessageTable().setTranslation(entry, prefix + MessageTable::sourceText(entry));
     }
 
@@ -86,7 +87,7 @@ struct Player
     QWidget main;
     SubtitleTrack track;
     Settings settings;
-    WidgetTranslator translator{settings};
+    WidgetTranslator translator { settings };
     std::unique_ptr<SubsForm> subs;
     QList<int> gotoCalls;
     QList<int> keys;
@@ -138,7 +139,7 @@ private slots:
         // The language file was applied while the window was created.
         QCOMPARE(subs.ui().CB_Glue->text(), QStringLiteral("Incolla finestra"));
         QCOMPARE(subs.selectedIndex(), -1);
-        for (const char *name : {"P_Subs", "LV_Subs", "CB_Glue", "CB_Animate", "B_Close"})
+        for (const char *name : { "P_Subs", "LV_Subs", "CB_Glue", "CB_Animate", "B_Close" })
             QVERIFY2(subs.findChild<QWidget *>(QLatin1String(name)), name);
         QCOMPARE(player.list()->geometry(), QRect(4, 4, 624, 148));
         QCOMPARE(subs.ui().B_Close->geometry(), QRect(607, 156, 18, 16));
@@ -149,7 +150,8 @@ private slots:
         Player player;
         QVERIFY(QTest::qWaitForWindowActive(&player.main));
         QVERIFY(player.showList());
-        QTRY_COMPARE(player.subs->frameGeometry(), player.underMain(SubsForm::DesignClientSize.height()));
+        QTRY_COMPARE(
+            player.subs->frameGeometry(), player.underMain(SubsForm::DesignClientSize.height()));
         QTRY_COMPARE(QApplication::activeWindow(), &player.main);
 
         B_SubsClick(*player.subs, player.main);
@@ -194,7 +196,8 @@ private slots:
             QVERIFY(!subs.windowFlags().testFlag(Qt::FramelessWindowHint));
             QVERIFY(subs.windowFlags().testFlag(Qt::WindowTitleHint));
             QVERIFY(subs.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-            QTRY_COMPARE(subs.frameGeometry().top(), main.top() + main.height() + SubsForm::DetachedGapPx);
+            QTRY_COMPARE(
+                subs.frameGeometry().top(), main.top() + main.height() + SubsForm::DetachedGapPx);
             QCOMPARE(subs.frameGeometry().left(), before.left());
             QCOMPARE(subs.width(), clientWidthBefore);
             QCOMPARE(subs.ui().P_Subs->cursor().shape(), Qt::PointingHandCursor);
@@ -210,7 +213,8 @@ private slots:
         QCOMPARE(subs.ui().B_Close->cursor().shape(), Qt::PointingHandCursor);
         // The design's anchors hold at the new size.
         QCOMPARE(player.list()->geometry(), QRect(4, 4, subs.width() - 8, subs.height() - 28));
-        QCOMPARE(subs.ui().B_Close->geometry().bottomRight(), QPoint(subs.width() - 8, subs.height() - 5));
+        QCOMPARE(subs.ui().B_Close->geometry().bottomRight(),
+            QPoint(subs.width() - 8, subs.height() - 5));
     }
 
     void moveOfGluedWindowSnapsBack_data()
@@ -300,10 +304,10 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("selectionByPlayer");
         QTest::addColumn<QList<int>>("seeks");
-        QTest::newRow("row 7") << 7 << false << QList<int>{7};
-        QTest::newRow("first row") << 0 << false << QList<int>{0};
-        QTest::newRow("last row") << 19 << false << QList<int>{19};
-        QTest::newRow("while the player moves the selection") << 7 << true << QList<int>{};
+        QTest::newRow("row 7") << 7 << false << QList<int> { 7 };
+        QTest::newRow("first row") << 0 << false << QList<int> { 0 };
+        QTest::newRow("last row") << 19 << false << QList<int> { 19 };
+        QTest::newRow("while the player moves the selection") << 7 << true << QList<int> {};
     }
     void userClickOnARowSeeks()
     {
@@ -336,7 +340,7 @@ private slots:
         player.subs->LV_SubsChange(index);
         QVERIFY(player.gotoCalls.isEmpty());
         player.subs->LV_SubsChange(3);
-        QCOMPARE(player.gotoCalls, QList<int>{3});
+        QCOMPARE(player.gotoCalls, QList<int> { 3 });
     }
 
     void failedSeekIsReportedAndTheListGoesOn()
@@ -344,14 +348,15 @@ private slots:
         Player player;
         QVERIFY(player.showList());
         player.gotoFails = true;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("LV_SubsChange: no media$")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("LV_SubsChange: no media$")));
         QTest::mouseClick(player.list()->viewport(), Qt::LeftButton, {}, player.rowCentre(4));
-        QCOMPARE(player.gotoCalls, QList<int>{4});
+        QCOMPARE(player.gotoCalls, QList<int> { 4 });
         QCOMPARE(player.subs->selectedIndex(), 4);
 
         player.gotoFails = false;
         QTest::mouseClick(player.list()->viewport(), Qt::LeftButton, {}, player.rowCentre(6));
-        QCOMPARE(player.gotoCalls, (QList<int>{4, 6}));
+        QCOMPARE(player.gotoCalls, (QList<int> { 4, 6 }));
     }
 
     void playerSelectionNeverSeeks_data()
@@ -394,16 +399,24 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QList<int>>("handedOn");
         const Qt::KeyboardModifiers none;
-        QTest::newRow("Right in the list") << "LV_Subs" << int(Qt::Key_Right) << none << QList<int>{Qt::Key_Right};
-        QTest::newRow("Down in the list") << "LV_Subs" << int(Qt::Key_Down) << none << QList<int>{Qt::Key_Down};
-        QTest::newRow("End in the list") << "LV_Subs" << int(Qt::Key_End) << none << QList<int>{Qt::Key_End};
-        QTest::newRow("letter in the list") << "LV_Subs" << int(Qt::Key_L) << none << QList<int>{Qt::Key_L};
-        QTest::newRow("digit searching the list") << "LV_Subs" << int(Qt::Key_9) << none << QList<int>{Qt::Key_9};
+        QTest::newRow("Right in the list")
+            << "LV_Subs" << int(Qt::Key_Right) << none << QList<int> { Qt::Key_Right };
+        QTest::newRow("Down in the list")
+            << "LV_Subs" << int(Qt::Key_Down) << none << QList<int> { Qt::Key_Down };
+        QTest::newRow("End in the list")
+            << "LV_Subs" << int(Qt::Key_End) << none << QList<int> { Qt::Key_End };
+        QTest::newRow("letter in the list")
+            << "LV_Subs" << int(Qt::Key_L) << none << QList<int> { Qt::Key_L };
+        QTest::newRow("digit searching the list")
+            << "LV_Subs" << int(Qt::Key_9) << none << QList<int> { Qt::Key_9 };
         // The modifier is a key press of its own.
-        QTest::newRow("Alt+F4") << "LV_Subs" << int(Qt::Key_F4) << Qt::KeyboardModifiers(Qt::AltModifier)
-                                << QList<int>{Qt::Key_Alt, Qt::Key_F4};
-        QTest::newRow("Space on Glue window") << "CB_Glue" << int(Qt::Key_Space) << none << QList<int>{Qt::Key_Space};
-        QTest::newRow("Tab on Animate position") << "CB_Animate" << int(Qt::Key_Tab) << none << QList<int>{Qt::Key_Tab};
+        QTest::newRow("Alt+F4") << "LV_Subs" << int(Qt::Key_F4)
+                                << Qt::KeyboardModifiers(Qt::AltModifier)
+                                << QList<int> { Qt::Key_Alt, Qt::Key_F4 };
+        QTest::newRow("Space on Glue window")
+            << "CB_Glue" << int(Qt::Key_Space) << none << QList<int> { Qt::Key_Space };
+        QTest::newRow("Tab on Animate position")
+            << "CB_Animate" << int(Qt::Key_Tab) << none << QList<int> { Qt::Key_Tab };
     }
     void everyKeyGoesToTheMainKeyMap()
     {
@@ -472,7 +485,8 @@ private slots:
         QVERIFY(player.subs->isVisible());
         QCOMPARE(player.list()->model()->rowCount(), 20);
         QCOMPARE(player.subs->selectedIndex(), 5);
-        QCOMPARE(player.list()->model()->index(19, 3).data().toString(), QStringLiteral("Line one 20"));
+        QCOMPARE(
+            player.list()->model()->index(19, 3).data().toString(), QStringLiteral("Line one 20"));
     }
 
     void showingTranslatesCaptions()
@@ -480,12 +494,12 @@ private slots:
         Player player;
         Player::useLanguagePrefix(QStringLiteral("it:"));
         QVERIFY(player.showList());
-        const QStringList english{"Sub #", "From", "To", "Line 1", "Line 2", "Line 3"};
+        const QStringList english { "Sub #", "From", "To", "Line 1", "Line 2", "Line 3" };
         const auto expectCaptions = [&](const QString &prefix) {
             QCOMPARE(player.subs->windowTitle(), prefix + QStringLiteral("SOTTOTITOLI"));
             for (int column = 0; column < english.size(); ++column)
                 QCOMPARE(player.list()->model()->headerData(column, Qt::Horizontal).toString(),
-                         prefix + english.at(column));
+                    prefix + english.at(column));
         };
         expectCaptions(QStringLiteral("it:"));
 
@@ -517,7 +531,7 @@ private slots:
         QCOMPARE(header->height(), SubsForm::RowHeightPx);
 
         // Line 1 and Line 2 share the rest, also after the window grows with the main window.
-        for (const int mainWidth : {700, 1000}) {
+        for (const int mainWidth : { 700, 1000 }) {
             player.main.resize(mainWidth, 480);
             player.subs->GlueListWindow();
             QTRY_COMPARE(player.subs->width(), player.main.frameGeometry().width());
@@ -542,8 +556,10 @@ private slots:
         const QRect selectedCell = player.list()->visualRect(player.shown(1, SubtitleTrack::Line3));
         const QRect plainCell = player.list()->visualRect(player.shown(2, SubtitleTrack::Line3));
         const qreal scale = image.devicePixelRatio();
-        QCOMPARE(QColor(image.pixel((QPointF(selectedCell.center()) * scale).toPoint())), QColor(0x00, 0x7E, 0xAE));
-        QCOMPARE(QColor(image.pixel((QPointF(plainCell.center()) * scale).toPoint())), QColor(0xF4, 0xFC, 0xFF));
+        QCOMPARE(QColor(image.pixel((QPointF(selectedCell.center()) * scale).toPoint())),
+            QColor(0x00, 0x7E, 0xAE));
+        QCOMPARE(QColor(image.pixel((QPointF(plainCell.center()) * scale).toPoint())),
+            QColor(0xF4, 0xFC, 0xFF));
     }
 
     void linesShowWithoutMarkup()
@@ -551,11 +567,13 @@ private slots:
         Player player(0);
         const QString line1 = QStringLiteral("{\\an8}<i>Up</i> here");
         const QString line3 = QStringLiteral("<font color=\"red\">red</font>\\Nnext");
-        player.track.appendRow({{QStringLiteral("1"), QStringLiteral("00:00:01,000"),
-                                 QStringLiteral("00:00:02,000"), line1, QString(), line3}});
+        player.track.appendRow({ { QStringLiteral("1"), QStringLiteral("00:00:01,000"),
+            QStringLiteral("00:00:02,000"), line1, QString(), line3 } });
         QVERIFY(player.showList());
-        QCOMPARE(player.track.index(0, SubtitleTrack::Line1).data().toString(), QStringLiteral("Up here"));
-        QCOMPARE(player.track.index(0, SubtitleTrack::Line3).data().toString(), QStringLiteral("red next"));
+        QCOMPARE(player.track.index(0, SubtitleTrack::Line1).data().toString(),
+            QStringLiteral("Up here"));
+        QCOMPARE(player.track.index(0, SubtitleTrack::Line3).data().toString(),
+            QStringLiteral("red next"));
         // The track keeps the file's text; only the list's display drops the markup.
         QCOMPARE(player.track.cell(0, SubtitleTrack::Line1).value_or(QString()), line1);
     }

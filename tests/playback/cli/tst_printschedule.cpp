@@ -38,7 +38,7 @@ private slots:
         srt.write("1\n00:00:02,000 --> 00:00:03,000\nSecond\n\n"
                   "2\n00:00:00,500 --> 00:00:01,000\n<b>First</b>\n\n");
         srt.close();
-        const Result result = run({"--print-schedule", dir.filePath(QStringLiteral("Film.mkv"))});
+        const Result result = run({ "--print-schedule", dir.filePath(QStringLiteral("Film.mkv")) });
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QByteArray("500\tFirst\n1100\t\n2000\tSecond\n3100\t\n"));
     }
@@ -48,13 +48,12 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("listed by --help") << QStringList{"--help"} << 0
-                                          << QByteArray("--print-schedule FILE");
-        QTest::newRow("no FILE") << QStringList{"--print-schedule"} << 2
+        QTest::newRow("listed by --help")
+            << QStringList { "--help" } << 0 << QByteArray("--print-schedule FILE");
+        QTest::newRow("no FILE") << QStringList { "--print-schedule" } << 2
                                  << QByteArray("--print-schedule needs a FILE");
-        QTest::newRow("unreadable subtitle file")
-            << QStringList{"--print-schedule", "/nonexistent/film.srt"} << 2
-            << QByteArray("cannot read subtitle file");
+        QTest::newRow("unreadable subtitle file") << QStringList { "--print-schedule",
+            "/nonexistent/film.srt" } << 2 << QByteArray("cannot read subtitle file");
     }
     void usage()
     {

@@ -120,9 +120,11 @@ void TestMpvMediaControl::tellsSoftwareRenderers_data()
     QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
     QTest::newRow("softpipe") << QByteArray("softpipe") << true;
     QTest::newRow("classic swrast") << QByteArray("Software Rasterizer") << true;
-    QTest::newRow("Windows fallback") << QByteArray("D3D12 (Microsoft Basic Render Driver)") << true;
+    QTest::newRow("Windows fallback")
+        << QByteArray("D3D12 (Microsoft Basic Render Driver)") << true;
     // Hardware drivers that are compiled with LLVM name it too.
-    QTest::newRow("AMD with LLVM") << QByteArray("AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)") << false;
+    QTest::newRow("AMD with LLVM")
+        << QByteArray("AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)") << false;
     QTest::newRow("Intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
     QTest::newRow("NVIDIA") << QByteArray("NVIDIA GeForce GTX 1060/PCIe/SSE2") << false;
 }
@@ -145,10 +147,13 @@ void TestMpvMediaControl::opensPlaysPausesAndStops()
     openFilm(*control);
     // The test film is made at 25 frames a second.
     QTRY_COMPARE_WITH_TIMEOUT(control->framesPerSecond().value_or(0), 25.0, timeoutMs);
-    QCOMPARE(states(openStates), (QList<int>{MpvMediaControl::MediaOpening, MediaControl::MediaOpen}));
-    QCOMPARE(states(playStates), (QList<int>{MpvMediaControl::Transitioning, MediaControl::Playing}));
+    QCOMPARE(states(openStates),
+        (QList<int> { MpvMediaControl::MediaOpening, MediaControl::MediaOpen }));
+    QCOMPARE(
+        states(playStates), (QList<int> { MpvMediaControl::Transitioning, MediaControl::Playing }));
     QCOMPARE(control->URL(), media("film.mp4"));
-    QVERIFY2(std::abs(control->duration() - 3.0) < 0.2, qPrintable(QString::number(control->duration())));
+    QVERIFY2(std::abs(control->duration() - 3.0) < 0.2,
+        qPrintable(QString::number(control->duration())));
     QCOMPARE(control->durationString(), QStringLiteral("00:03"));
     QTRY_VERIFY_WITH_TIMEOUT(control->currentPosition() > 0.2, timeoutMs);
 
@@ -160,7 +165,8 @@ void TestMpvMediaControl::opensPlaysPausesAndStops()
     control->stop();
     QCOMPARE(control->playState(), MediaControl::Stopped);
     QCOMPARE(control->currentPosition(), 0.0);
-    QCOMPARE(states(playStates), (QList<int>{MediaControl::Paused, MediaControl::Playing, MediaControl::Stopped}));
+    QCOMPARE(states(playStates),
+        (QList<int> { MediaControl::Paused, MediaControl::Playing, MediaControl::Stopped }));
     QCOMPARE(control->openState(), MediaControl::MediaOpen);
 
     // A stopped film is really held at the start: it stays there, and play starts it from there.
@@ -169,9 +175,11 @@ void TestMpvMediaControl::opensPlaysPausesAndStops()
     QTest::qWait(300);
     QVERIFY(control->currentPosition() < 0.1);
     control->play();
-    const QList<double> samples = positionsUntil(*control, [&] { return control->currentPosition() > 0.5; });
+    const QList<double> samples
+        = positionsUntil(*control, [&] { return control->currentPosition() > 0.5; });
     QVERIFY(control->currentPosition() > 0.5);
-    QVERIFY2(*std::max_element(samples.begin(), samples.end()) < 2.5, "play after stop did not start at 0");
+    QVERIFY2(*std::max_element(samples.begin(), samples.end()) < 2.5,
+        "play after stop did not start at 0");
 }
 
 void TestMpvMediaControl::seeksAndReportsPositionText()
@@ -184,9 +192,11 @@ void TestMpvMediaControl::seeksAndReportsPositionText()
     QCOMPARE(control->currentPositionString(), QStringLiteral("00:02"));
 
     control->play();
-    const QList<double> samples = positionsUntil(*control, [&] { return control->currentPosition() > 2.3; });
+    const QList<double> samples
+        = positionsUntil(*control, [&] { return control->currentPosition() > 2.3; });
     QVERIFY(control->currentPosition() > 2.3);
-    QVERIFY2(*std::min_element(samples.begin(), samples.end()) >= 1.9, "playback went on from before the seek");
+    QVERIFY2(*std::min_element(samples.begin(), samples.end()) >= 1.9,
+        "playback went on from before the seek");
 }
 
 void TestMpvMediaControl::keepsSeeksInsideTheFilm_data()
@@ -219,7 +229,8 @@ void TestMpvMediaControl::keepsSeeksInsideTheFilm()
     QCOMPARE(control->currentPosition(), 0.0);
     // Playing on from the start passes through this window; from one second before the end it
     // would not.
-    QTRY_VERIFY_WITH_TIMEOUT(control->currentPosition() > 0.2 && control->currentPosition() < 1.5, timeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        control->currentPosition() > 0.2 && control->currentPosition() < 1.5, timeoutMs);
     QVERIFY(!states(playStates).contains(MediaControl::MediaEnded));
 }
 
@@ -229,16 +240,19 @@ void TestMpvMediaControl::reportsTheEndThenStopsAtTheStart()
     QSignalSpy playStates(control.get(), &MediaControl::playStateChange);
     openFilm(*control);
     QTRY_COMPARE_WITH_TIMEOUT(control->playState(), MediaControl::Stopped, timeoutMs);
-    QCOMPARE(states(playStates).mid(2), (QList<int>{MediaControl::MediaEnded, MediaControl::Stopped}));
+    QCOMPARE(states(playStates).mid(2),
+        (QList<int> { MediaControl::MediaEnded, MediaControl::Stopped }));
     QCOMPARE(control->currentPosition(), 0.0);
     QCOMPARE(control->openState(), MediaControl::MediaOpen);
 
     // Played again it starts from the beginning.
     control->play();
     QCOMPARE(control->playState(), MediaControl::Playing);
-    const QList<double> samples = positionsUntil(*control, [&] { return control->currentPosition() > 0.5; });
+    const QList<double> samples
+        = positionsUntil(*control, [&] { return control->currentPosition() > 0.5; });
     QVERIFY(control->currentPosition() > 0.5);
-    QVERIFY2(*std::max_element(samples.begin(), samples.end()) < 2.5, "play after the end did not start at 0");
+    QVERIFY2(*std::max_element(samples.begin(), samples.end()) < 2.5,
+        "play after the end did not start at 0");
 }
 
 void TestMpvMediaControl::scansForwardButNotBack_data()
@@ -318,7 +332,8 @@ void TestMpvMediaControl::reportsFilesThatCannotBePlayed()
     QCOMPARE(control->openState(), MpvMediaControl::OpenUndefined);
     QCOMPARE(control->playState(), MediaControl::Stopped);
     QVERIFY(!states(openStates).contains(MediaControl::MediaOpen));
-    QVERIFY2(control->lastError().contains(QFileInfo(path).fileName()), qPrintable(control->lastError()));
+    QVERIFY2(control->lastError().contains(QFileInfo(path).fileName()),
+        qPrintable(control->lastError()));
     // The file as given and libmpv's reason, both also in the sentence kept.
     QCOMPARE(errors.at(0).at(0).toString(), path);
     const QString reason = errors.at(0).at(1).toString();
@@ -341,8 +356,10 @@ void TestMpvMediaControl::laterOpeningReplacesEarlier_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("secondPlays");
-    QTest::newRow("film, then missing file") << media("film.mp4") << media("no-such-film.mp4") << false;
-    QTest::newRow("missing file, then film") << media("no-such-film.mp4") << media("film.mp4") << true;
+    QTest::newRow("film, then missing file")
+        << media("film.mp4") << media("no-such-film.mp4") << false;
+    QTest::newRow("missing file, then film")
+        << media("no-such-film.mp4") << media("film.mp4") << true;
 }
 
 void TestMpvMediaControl::laterOpeningReplacesEarlier()
@@ -408,14 +425,14 @@ void TestMpvMediaControl::failingCallsAreRefused()
 
 void TestMpvMediaControl::engineThatDidNotStartRefusesEverything()
 {
-    auto control = makeControl({{"no-such-option", "1"}});
+    auto control = makeControl({ { "no-such-option", "1" } });
     // The start-up check of the main window asks for the engine: it must say no.
     QVERIFY(!control->isAvailable());
     QSignalSpy errors(control.get(), &MediaControl::errorOccurred);
     QCOMPARE(control->openState(), MpvMediaControl::OpenUndefined);
     QCOMPARE(control->currentPosition(), 0.0);
-    const QList<MediaResult> results{control->setURL(media("film.mp4")), control->play(), control->setVolume(10),
-                                     control->close()};
+    const QList<MediaResult> results { control->setURL(media("film.mp4")), control->play(),
+        control->setVolume(10), control->close() };
     for (const MediaResult &result : results) {
         QVERIFY(!result.ok);
         QVERIFY(!result.reason.isEmpty());

@@ -5,13 +5,13 @@
 #include "playback/mpv/MpvMediaControl.h"
 #include "playback/mpv/MpvVideoWidget.h"
 
-#include <QWindow>
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -28,10 +28,11 @@ QString film()
 double litShare(const QWidget *widget)
 {
     const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-    const QImage shot = widget->screen()
-                            ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    const QImage shot
+        = widget->screen()
+              ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
+              .toImage()
+              .convertToFormat(QImage::Format_RGB32);
     if (shot.isNull())
         return 0;
     qint64 lit = 0;
@@ -64,7 +65,7 @@ std::unique_ptr<MpvMediaControl> makeControl(MpvVideoOutput output, QByteArray l
     options.mode = MpvMediaControl::Mode::Window;
     options.videoOutput = output;
     options.logLevel = std::move(logLevel);
-    options.extraOptions = {{"ao", "null"}}; // test machines have no sound card
+    options.extraOptions = { { "ao", "null" } }; // test machines have no sound card
     auto control = std::make_unique<MpvMediaControl>(options);
     control->start();
     return control;
@@ -112,7 +113,7 @@ void TestMpvVideoWidget::choosesOutputWithoutLoadingADriver()
     const auto loadedDrivers = [] {
         QFile maps(QStringLiteral("/proc/self/maps"));
         if (!maps.open(QIODevice::ReadOnly))
-            return QByteArrayList{"(maps unreadable)"};
+            return QByteArrayList { "(maps unreadable)" };
         QByteArrayList drivers;
         for (const QByteArray &line : maps.readAll().split('\n')) {
             if (line.contains("_dri.so") || line.contains("libLLVM"))
@@ -126,9 +127,10 @@ void TestMpvVideoWidget::choosesOutputWithoutLoadingADriver()
     QVERIFY2(glx, "the display offers no GLX");
     QVERIFY(!glx->renderer.empty());
     qunsetenv("TEVORO_VIDEO_OUTPUT");
-    const MpvVideoOutput expected = glx->direct && !isSoftwareRenderer(QByteArray::fromStdString(glx->renderer))
-                                        ? MpvVideoOutput::OpenGl
-                                        : MpvVideoOutput::Software;
+    const MpvVideoOutput expected
+        = glx->direct && !isSoftwareRenderer(QByteArray::fromStdString(glx->renderer))
+        ? MpvVideoOutput::OpenGl
+        : MpvVideoOutput::Software;
     QCOMPARE(resolveVideoOutput(MpvVideoOutput::Auto), expected);
     // The test context lived in a child process: no GL driver came into this one.
     QCOMPARE(loadedDrivers(), QByteArrayList());
@@ -204,7 +206,8 @@ void TestMpvVideoWidget::keepsPlayingWhileHidden()
     QSignalSpy playStates(control.get(), &MediaControl::playStateChange);
     panel->hide();
 
-    QTRY_VERIFY_WITH_TIMEOUT(playStates.contains(QVariantList{MediaControl::MediaEnded}), timeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        playStates.contains(QVariantList { MediaControl::MediaEnded }), timeoutMs);
     QVERIFY2(stalls.isEmpty(), qPrintable(stalls.join(QLatin1Char('\n'))));
 }
 

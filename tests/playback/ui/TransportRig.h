@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Settings.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/MainFormPaneHeight.h"
+#include "core/Settings.h"
 #include "playback/SubtitleNavigator.h"
 #include "playback/SubtitleSyncState.h"
 #include "playback/SubtitleSynchronizer.h"
@@ -27,12 +27,18 @@ struct TransportRig
 {
     TransportRig()
     {
-        QObject::connect(&form, &MainForm::playRequested, &controller, &TransportController::B_PlayClick);
-        QObject::connect(&form, &MainForm::pauseRequested, &controller, &TransportController::B_PauseClick);
-        QObject::connect(&form, &MainForm::stopRequested, &controller, &TransportController::B_StopClick);
-        QObject::connect(&form, &MainForm::pictureClickRequested, &controller, &TransportController::MPClick);
-        QObject::connect(&controller, &TransportController::videoRectUpdateRequested, [this] { ++updateVideoRects; });
-        QObject::connect(&controller.mediaStates(), &MediaStateHandler::logoEnded, [this] { ++logoEnds; });
+        QObject::connect(
+            &form, &MainForm::playRequested, &controller, &TransportController::B_PlayClick);
+        QObject::connect(
+            &form, &MainForm::pauseRequested, &controller, &TransportController::B_PauseClick);
+        QObject::connect(
+            &form, &MainForm::stopRequested, &controller, &TransportController::B_StopClick);
+        QObject::connect(
+            &form, &MainForm::pictureClickRequested, &controller, &TransportController::MPClick);
+        QObject::connect(&controller, &TransportController::videoRectUpdateRequested,
+            [this] { ++updateVideoRects; });
+        QObject::connect(
+            &controller.mediaStates(), &MediaStateHandler::logoEnded, [this] { ++logoEnds; });
     }
 
     // The control opens a film and reports it, as after B_Open; the set-up's own calls are
@@ -60,17 +66,18 @@ struct TransportRig
     QTimer &timerPosition() { return controller.positionTimer(); }
 
     MainForm form;
-    MainFormPaneHeight paneHeight{form};
+    MainFormPaneHeight paneHeight { form };
     ScriptedMediaControl MP;
     SubtitleSyncState state;
     SubtitleTrack track;
-    FakeSubtitlePaneHost host{&state};
+    FakeSubtitlePaneHost host { &state };
     Settings settings;
     bool playerAvailable = true;
-    SubtitleSynchronizer sync{state, track, host, settings, &MP};
-    SubtitleNavigator navigator{sync, MP};
+    SubtitleSynchronizer sync { state, track, host, settings, &MP };
+    SubtitleNavigator navigator { sync, MP };
     TransportFlags flags;
     int updateVideoRects = 0;
     int logoEnds = 0;
-    TransportController controller{strip(), MP, sync, navigator, flags, settings, paneHeight, *form.ui().I_Logo};
+    TransportController controller { strip(), MP, sync, navigator, flags, settings, paneHeight,
+        *form.ui().I_Logo };
 };

@@ -6,8 +6,8 @@
 #include "widgets/ui/GradientPanel.h"
 
 #include <QLabel>
-#include <QSlider>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
@@ -80,7 +80,7 @@ private slots:
         // The user's own moves of the bar seek again.
         if (enabled) {
             bar->setValue(5);
-            QCOMPARE(rig.seeks(), QStringList{"setCurrentPosition 0.5"});
+            QCOMPARE(rig.seeks(), QStringList { "setCurrentPosition 0.5" });
         }
     }
 
@@ -110,11 +110,11 @@ private slots:
         QTest::addColumn<int>("storedVolume");
         QTest::addColumn<int>("barBefore");
         QTest::addColumn<QList<int>>("sent");
-        QTest::newRow("33, bar at 33 already") << 33 << 33 << QList<int>{33};
-        QTest::newRow("33, bar at 80") << 33 << 80 << QList<int>{33};
-        QTest::newRow("0, bar at 0 already") << 0 << 0 << QList<int>{0};
-        QTest::newRow("1, bar at 1 already") << 1 << 1 << QList<int>{1};
-        QTest::newRow("100, bar at 100 already") << 100 << 100 << QList<int>{100};
+        QTest::newRow("33, bar at 33 already") << 33 << 33 << QList<int> { 33 };
+        QTest::newRow("33, bar at 80") << 33 << 80 << QList<int> { 33 };
+        QTest::newRow("0, bar at 0 already") << 0 << 0 << QList<int> { 0 };
+        QTest::newRow("1, bar at 1 already") << 1 << 1 << QList<int> { 1 };
+        QTest::newRow("100, bar at 100 already") << 100 << 100 << QList<int> { 100 };
     }
     void storedVolumeAtEveryOpening()
     {
@@ -170,7 +170,8 @@ private slots:
         QVERIFY(down < between && between < up);
         QCOMPARE(rig.settings.Volume, down);
 
-        QCOMPARE(volumesSent(rig.MP), passedOn ? (QList<int>{up, between, down}) : QList<int>{});
+        QCOMPARE(
+            volumesSent(rig.MP), passedOn ? (QList<int> { up, between, down }) : QList<int> {});
     }
 
     // A control that refuses the volume at the opening reports it; the film still shows on the
@@ -194,7 +195,7 @@ private slots:
         rig.MP.emitOpenState(MediaControl::MediaOpen);
 
         QCOMPARE(refusals.size(), 1);
-        QCOMPARE(volumesSent(rig.MP), QList<int>{33});
+        QCOMPARE(volumesSent(rig.MP), QList<int> { 33 });
         QCOMPARE(rig.settings.Volume, 33);
         QCOMPARE(rig.bar()->maximum(), 600);
         QVERIFY(rig.timerPosition().isActive());
@@ -208,13 +209,13 @@ private slots:
     {
         QTest::addColumn<QList<int>>("playStates");
         QTest::addColumn<bool>("red");
-        QTest::newRow("paused") << QList<int>{2} << true;
-        QTest::newRow("paused, then playing") << QList<int>{2, 3} << false;
-        QTest::newRow("paused, then stopped") << QList<int>{2, 1} << false;
-        QTest::newRow("paused, then scanning forward") << QList<int>{2, 4} << false;
-        QTest::newRow("paused, then scanning back") << QList<int>{2, 5} << false;
-        QTest::newRow("paused, then ended") << QList<int>{2, 8} << true;
-        QTest::newRow("playing, then ended") << QList<int>{3, 8} << false;
+        QTest::newRow("paused") << QList<int> { 2 } << true;
+        QTest::newRow("paused, then playing") << QList<int> { 2, 3 } << false;
+        QTest::newRow("paused, then stopped") << QList<int> { 2, 1 } << false;
+        QTest::newRow("paused, then scanning forward") << QList<int> { 2, 4 } << false;
+        QTest::newRow("paused, then scanning back") << QList<int> { 2, 5 } << false;
+        QTest::newRow("paused, then ended") << QList<int> { 2, 8 } << true;
+        QTest::newRow("playing, then ended") << QList<int> { 3, 8 } << false;
     }
     void keysColour()
     {
@@ -246,11 +247,15 @@ private slots:
         QTest::addColumn<QList<int>>("playStates");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<bool>("restartPending");
-        const QStringList restart{QStringLiteral("play"), QStringLiteral("setStretchToFit true")};
-        QTest::newRow("loop: ended, then stopped") << true << QList<int>{8, 1} << restart << false;
-        QTest::newRow("loop: ended, not yet stopped") << true << QList<int>{8} << QStringList() << true;
-        QTest::newRow("no loop") << false << QList<int>{8, 1} << QStringList() << false;
-        QTest::newRow("loop, but stopped by the user") << true << QList<int>{1} << QStringList() << false;
+        const QStringList restart { QStringLiteral("play"),
+            QStringLiteral("setStretchToFit true") };
+        QTest::newRow("loop: ended, then stopped")
+            << true << QList<int> { 8, 1 } << restart << false;
+        QTest::newRow("loop: ended, not yet stopped")
+            << true << QList<int> { 8 } << QStringList() << true;
+        QTest::newRow("no loop") << false << QList<int> { 8, 1 } << QStringList() << false;
+        QTest::newRow("loop, but stopped by the user")
+            << true << QList<int> { 1 } << QStringList() << false;
     }
     void endOfFilm()
     {
@@ -313,7 +318,8 @@ private slots:
         QVERIFY(rig.form.ui().P_MediaPlayer->height() >= MainForm::SplitterMinimumPx);
         if (grows) {
             // Visible steps, each taller than the one before, ending at the height.
-            QVERIFY2(seen.size() >= 5 && seen.size() <= PaneGrowth::Steps, qPrintable(QString::number(seen.size())));
+            QVERIFY2(seen.size() >= 5 && seen.size() <= PaneGrowth::Steps,
+                qPrintable(QString::number(seen.size())));
             QVERIFY(std::is_sorted(seen.begin(), seen.end()));
             QCOMPARE(seen.last(), finalHeightPx);
         } else {

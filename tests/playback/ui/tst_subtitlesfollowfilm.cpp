@@ -16,9 +16,9 @@ constexpr double FilmSeconds = 8.0;
 // The open state of a film being opened (any state but "open").
 constexpr int Opening = 12;
 
-const QStringList film{QStringLiteral("00:00:01,000|00:00:02,000|One||"),
-                       QStringLiteral("00:00:03,000|00:00:04,000|Two||"),
-                       QStringLiteral("00:00:05,000|00:00:06,000|Three||")};
+const QStringList film { QStringLiteral("00:00:01,000|00:00:02,000|One||"),
+    QStringLiteral("00:00:03,000|00:00:04,000|Two||"),
+    QStringLiteral("00:00:05,000|00:00:06,000|Three||") };
 
 // Steps, each ending with one TimerSubs tick after which the pane is read:
 //   t X         the film is at X s: a position tick, then a subtitle tick
@@ -119,63 +119,63 @@ private slots:
         const QList<QStringList> none;
         QTest::newRow("replay after the end")
             << film << none
-            << QStringList{"t 1.5", "t 5.5", "end", "play", "t 1.5", "t 3.5", "t 5.5"}
-            << QStringList{"One", "Three", "", "", "One", "Two", "Three"};
+            << QStringList { "t 1.5", "t 5.5", "end", "play", "t 1.5", "t 3.5", "t 5.5" }
+            << QStringList { "One", "Three", "", "", "One", "Two", "Three" };
         QTest::newRow("loop restart")
             << film << none
-            << QStringList{"loop", "t 5.5", "end", "rewound", "t 1.5", "t 3.5", "t 5.5"}
-            << QStringList{"", "Three", "", "", "One", "Two", "Three"};
+            << QStringList { "loop", "t 5.5", "end", "rewound", "t 1.5", "t 3.5", "t 5.5" }
+            << QStringList { "", "Three", "", "", "One", "Two", "Three" };
         QTest::newRow("stop, then play")
-            << film << none << QStringList{"t 3.5", "stop", "play", "t 1.5"}
-            << QStringList{"Two", "", "", "One"};
+            << film << none << QStringList { "t 3.5", "stop", "play", "t 1.5" }
+            << QStringList { "Two", "", "", "One" };
         QTest::newRow("long seeks back and forward with the bar")
             << film << none
-            << QStringList{"t 1.5", "bar 5.5", "bar 1.5", "bar 3.5", "bar 7", "bar 1.2"}
-            << QStringList{"One", "Three", "One", "Two", "", "One"};
+            << QStringList { "t 1.5", "bar 5.5", "bar 1.5", "bar 3.5", "bar 7", "bar 1.2" }
+            << QStringList { "One", "Three", "One", "Two", "", "One" };
         QTest::newRow("film switch: old position beyond the new film's length")
-            << film << QList<QStringList>{{"00:00:00,500|00:00:01,000|New one||",
-                                           "00:00:02,000|00:00:07,000|New long||"}}
-            << QStringList{"t 5.5", "switch 0", "opened", "t 0.7", "t 2.5"}
-            << QStringList{"Three", "", "", "New one", "New long"};
+            << film
+            << QList<QStringList> { { "00:00:00,500|00:00:01,000|New one||",
+                   "00:00:02,000|00:00:07,000|New long||" } }
+            << QStringList { "t 5.5", "switch 0", "opened", "t 0.7", "t 2.5" }
+            << QStringList { "Three", "", "", "New one", "New long" };
         QTest::newRow("film switch: old position before the new film's first row")
-            << film << QList<QStringList>{{"00:00:02,000|00:00:03,000|Late first||"}}
-            << QStringList{"t 1.5", "switch 0", "opened", "t 2.5"}
-            << QStringList{"One", "", "", "Late first"};
+            << film << QList<QStringList> { { "00:00:02,000|00:00:03,000|Late first||" } }
+            << QStringList { "t 1.5", "switch 0", "opened", "t 2.5" }
+            << QStringList { "One", "", "", "Late first" };
         QTest::newRow("setup dialog closed or language applied mid-film")
-            << film << none << QStringList{"t 3.5", "reset", "t 3.6", "reset", "t 5.5"}
-            << QStringList{"Two", "Two", "Two", "Two", "Three"};
+            << film << none << QStringList { "t 3.5", "reset", "t 3.6", "reset", "t 5.5" }
+            << QStringList { "Two", "Two", "Two", "Two", "Three" };
         QTest::newRow("rows out of time order")
-            << QStringList{film[2], film[0], film[1]} << none
-            << QStringList{"t 1.5", "t 3.5", "t 5.5", "t 1.5"}
-            << QStringList{"One", "Two", "Three", "One"};
-        QTest::newRow("simultaneous rows, in file order")
-            << QStringList{"00:00:01,000|00:00:02,000|English||",
-                           "00:00:01,000|00:00:02,000|Deutsch||"}
-            << none << QStringList{"t 1.5", "t 2.5"} << QStringList{"English / Deutsch", ""};
-        QTest::newRow("overlapping rows")
-            << QStringList{"00:00:01,000|00:00:04,000|Long||", "00:00:02,000|00:00:03,000|Short||"}
-            << none << QStringList{"t 1.5", "t 2.5", "t 3.5"}
-            << QStringList{"Long", "Long / Short", "Long"};
+            << QStringList { film[2], film[0], film[1] } << none
+            << QStringList { "t 1.5", "t 3.5", "t 5.5", "t 1.5" }
+            << QStringList { "One", "Two", "Three", "One" };
+        QTest::newRow("simultaneous rows, in file order") << QStringList {
+            "00:00:01,000|00:00:02,000|English||", "00:00:01,000|00:00:02,000|Deutsch||"
+        } << none << QStringList { "t 1.5", "t 2.5" } << QStringList { "English / Deutsch", "" };
+        QTest::newRow("overlapping rows") << QStringList { "00:00:01,000|00:00:04,000|Long||",
+            "00:00:02,000|00:00:03,000|Short||" }
+                                          << none << QStringList { "t 1.5", "t 2.5", "t 3.5" }
+                                          << QStringList { "Long", "Long / Short", "Long" };
         QTest::newRow("rows whose times do not convert never show")
-            << QStringList{"00:00:01,000|00:00:02,000|Good||", "00:00:0x,000|00:00:04,000|Bad||",
-                           "00:00:03,000|00:00:0y,000|Worse||", "00:00:03,000"}
-            << none << QStringList{"t 1.5", "t 3.5"} << QStringList{"Good", ""};
+            << QStringList { "00:00:01,000|00:00:02,000|Good||", "00:00:0x,000|00:00:04,000|Bad||",
+                   "00:00:03,000|00:00:0y,000|Worse||", "00:00:03,000" }
+            << none << QStringList { "t 1.5", "t 3.5" } << QStringList { "Good", "" };
         QTest::newRow("right and left from inside a row")
-            << film << none << QStringList{"t 3.5", "right", "left", "left"}
-            << QStringList{"Two", "@5 Three", "@3 Two", "@1 One"};
+            << film << none << QStringList { "t 3.5", "right", "left", "left" }
+            << QStringList { "Two", "@5 Three", "@3 Two", "@1 One" };
         QTest::newRow("right and left from a gap")
-            << film << none << QStringList{"t 2.5", "right", "t 4.5", "left"}
-            << QStringList{"", "@3 Two", "", "@3 Two"};
+            << film << none << QStringList { "t 2.5", "right", "t 4.5", "left" }
+            << QStringList { "", "@3 Two", "", "@3 Two" };
         QTest::newRow("right and left before the first row")
-            << film << none << QStringList{"t 0.5", "left", "t 0.5", "right"}
-            << QStringList{"", "@1 One", "", "@1 One"};
+            << film << none << QStringList { "t 0.5", "left", "t 0.5", "right" }
+            << QStringList { "", "@1 One", "", "@1 One" };
         QTest::newRow("right and left after the last row")
-            << film << none << QStringList{"t 7", "right", "t 7", "left"}
-            << QStringList{"", "@5 Three", "", "@5 Three"};
+            << film << none << QStringList { "t 7", "right", "t 7", "left" }
+            << QStringList { "", "@5 Three", "", "@5 Three" };
         QTest::newRow("right by start time over rows out of order")
-            << QStringList{film[2], film[0], film[1]} << none
-            << QStringList{"t 1.5", "right", "right", "left"}
-            << QStringList{"One", "@3 Two", "@5 Three", "@3 Two"};
+            << QStringList { film[2], film[0], film[1] } << none
+            << QStringList { "t 1.5", "right", "right", "left" }
+            << QStringList { "One", "@3 Two", "@5 Three", "@3 Two" };
     }
     void scenarios()
     {
@@ -186,9 +186,10 @@ private slots:
         Scenario scenario(rows);
         for (int i = 0; i < steps.size(); ++i) {
             const QString pane = scenario.run(steps[i], others);
-            QVERIFY2(pane == shown[i], qPrintable(QStringLiteral("step %1 \"%2\": shows \"%3\", expected \"%4\"")
-                                                      .arg(i)
-                                                      .arg(steps[i], pane, shown[i])));
+            QVERIFY2(pane == shown[i],
+                qPrintable(QStringLiteral("step %1 \"%2\": shows \"%3\", expected \"%4\"")
+                               .arg(i)
+                               .arg(steps[i], pane, shown[i])));
         }
     }
 

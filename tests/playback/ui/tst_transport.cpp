@@ -1,12 +1,12 @@
 // The transport on the real main window: buttons, REW and FF, the position bar and its seeks,
 // the position timer, and how failures of the media control travel.
 
-#include "TransportRig.h"
 #include "TrackRows.h"
+#include "TransportRig.h"
 
 #include <QLabel>
-#include <QSlider>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,14 +36,15 @@ void runOperation(TransportRig &rig, const QString &operation)
     else if (operation == QLatin1String("FF"))
         QTest::mouseClick(ui.P_Keys->components().B_NextF, Qt::LeftButton);
     else if (operation == QLatin1String("bar"))
-        ui.P_Keys->components().VR_ProgressBar->setValue(ui.P_Keys->components().VR_ProgressBar->value() + 100);
+        ui.P_Keys->components().VR_ProgressBar->setValue(
+            ui.P_Keys->components().VR_ProgressBar->value() + 100);
     else
         QFAIL(qPrintable(QStringLiteral("unknown operation ") + operation));
 }
 
-const QStringList threeRows{QStringLiteral("00:00:10,000|00:00:20,000|A||"),
-                            QStringLiteral("00:02:00,000|00:02:03,399|B||"),
-                            QStringLiteral("00:02:03,400|00:02:05,000|C||")};
+const QStringList threeRows { QStringLiteral("00:00:10,000|00:00:20,000|A||"),
+    QStringLiteral("00:02:00,000|00:02:03,399|B||"),
+    QStringLiteral("00:02:03,400|00:02:05,000|C||") };
 
 } // namespace
 
@@ -59,12 +60,23 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("tenths");
         QTest::addColumn<int>("barTenths");
-        QTest::newRow("mm:ss") << 83.47 << "01:23" << "00:01:23" << ".4" << 835;
-        QTest::newRow("mm.ss") << 83.0 << "01.23" << "00:01:23" << ".0" << 830;
-        QTest::newRow("ss") << 5.0 << "05" << "00:00:05" << ".0" << 50;
-        QTest::newRow("empty text") << 0.96 << "" << "00:00:00" << ".9" << 10;
-        QTest::newRow("h:mm:ss unchanged") << 3723.0 << "1:02:03" << "1:02:03" << ".0" << 37230;
-        QTest::newRow("beyond the end: the bar stops at its maximum") << 9000.25 << "02:30:00" << "02:30:00"
+        QTest::newRow("mm:ss") << 83.47 << "01:23"
+                               << "00:01:23"
+                               << ".4" << 835;
+        QTest::newRow("mm.ss") << 83.0 << "01.23"
+                               << "00:01:23"
+                               << ".0" << 830;
+        QTest::newRow("ss") << 5.0 << "05"
+                            << "00:00:05"
+                            << ".0" << 50;
+        QTest::newRow("empty text") << 0.96 << ""
+                                    << "00:00:00"
+                                    << ".9" << 10;
+        QTest::newRow("h:mm:ss unchanged") << 3723.0 << "1:02:03"
+                                           << "1:02:03"
+                                           << ".0" << 37230;
+        QTest::newRow("beyond the end: the bar stops at its maximum") << 9000.25 << "02:30:00"
+                                                                      << "02:30:00"
                                                                       << ".2" << 72000;
     }
     void positionTick()
@@ -147,7 +159,7 @@ private slots:
 
         rig.bar()->setValue(barTenths);
 
-        QCOMPARE(rig.MP.log(), QStringList{seek(seconds)});
+        QCOMPARE(rig.MP.log(), QStringList { seek(seconds) });
         QCOMPARE(rig.MP.currentPosition(), seconds);
         QCOMPARE(rig.state.CurrentSubIndex, row);
     }
@@ -158,21 +170,21 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("playState");
         QTest::addColumn<QStringList>("calls");
-        const QStringList play{QStringLiteral("play"), QStringLiteral("setStretchToFit true")};
-        const QStringList stop{seek(0.0), QStringLiteral("stop")};
-        const QStringList pause{QStringLiteral("pause")};
+        const QStringList play { QStringLiteral("play"), QStringLiteral("setStretchToFit true") };
+        const QStringList stop { seek(0.0), QStringLiteral("stop") };
+        const QStringList pause { QStringLiteral("pause") };
         const QStringList none;
         const struct
         {
             int state;
             QStringList play, pause, stop, click;
         } byState[] = {
-            {MediaControl::Stopped, play, none, none, {QStringLiteral("play")}},
-            {MediaControl::Paused, play, none, stop, {QStringLiteral("play")}},
-            {MediaControl::Playing, none, pause, stop, pause},
-            {MediaControl::ScanForward, none, none, none, {QStringLiteral("play")}},
-            {MediaControl::ScanReverse, none, none, none, {QStringLiteral("play")}},
-            {MediaControl::MediaEnded, play, none, none, {QStringLiteral("play")}},
+            { MediaControl::Stopped, play, none, none, { QStringLiteral("play") } },
+            { MediaControl::Paused, play, none, stop, { QStringLiteral("play") } },
+            { MediaControl::Playing, none, pause, stop, pause },
+            { MediaControl::ScanForward, none, none, none, { QStringLiteral("play") } },
+            { MediaControl::ScanReverse, none, none, none, { QStringLiteral("play") } },
+            { MediaControl::MediaEnded, play, none, none, { QStringLiteral("play") } },
         };
         for (const auto &s : byState) {
             const QByteArray state = QByteArray::number(s.state);
@@ -182,7 +194,8 @@ private slots:
             QTest::newRow("click picture in " + state) << "click picture" << s.state << s.click;
         }
         QTest::newRow("space in 3") << "space" << int(MediaControl::Playing) << pause;
-        QTest::newRow("space in 2") << "space" << int(MediaControl::Paused) << QStringList{QStringLiteral("play")};
+        QTest::newRow("space in 2")
+            << "space" << int(MediaControl::Paused) << QStringList { QStringLiteral("play") };
     }
     void buttonsByPlayState()
     {
@@ -195,7 +208,8 @@ private slots:
         runOperation(rig, operation);
 
         QCOMPARE(rig.MP.log(), calls);
-        const bool picture = operation == QLatin1String("click picture") || operation == QLatin1String("space");
+        const bool picture
+            = operation == QLatin1String("click picture") || operation == QLatin1String("space");
         QCOMPARE(rig.updateVideoRects, picture ? 1 : 0);
     }
 
@@ -204,7 +218,8 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("player");
-        for (const char *operation : {"play", "pause", "stop", "click picture", "REW", "FF", "bar"}) {
+        for (const char *operation :
+            { "play", "pause", "stop", "click picture", "REW", "FF", "bar" }) {
             QTest::newRow(QByteArray(operation) + ", no player") << operation << false;
             QTest::newRow(QByteArray(operation) + ", no film open") << operation << true;
         }
@@ -214,7 +229,8 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(bool, player);
         TransportRig rig;
-        rig.openFilm(60.0, operation == QLatin1String("play") ? MediaControl::Stopped : MediaControl::Playing);
+        rig.openFilm(60.0,
+            operation == QLatin1String("play") ? MediaControl::Stopped : MediaControl::Playing);
         rig.setPlayerAvailable(player);
         if (player)
             rig.MP.setOpenStateValue(9);
@@ -258,15 +274,16 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("REW, left button, playing")
             << false << int(Qt::LeftButton) << int(MediaControl::Playing) << 10.0
-            << QStringList{seek(9.5), seek(9.0), seek(8.5)};
+            << QStringList { seek(9.5), seek(9.0), seek(8.5) };
         QTest::newRow("REW, right button, paused")
             << false << int(Qt::RightButton) << int(MediaControl::Paused) << 10.0
-            << QStringList{seek(9.5), seek(9.0), seek(8.5)};
-        QTest::newRow("REW goes below 0") << false << int(Qt::MiddleButton) << int(MediaControl::Playing) << 0.75
-                                          << QStringList{seek(0.25), seek(-0.25), seek(-0.75)};
+            << QStringList { seek(9.5), seek(9.0), seek(8.5) };
+        QTest::newRow("REW goes below 0")
+            << false << int(Qt::MiddleButton) << int(MediaControl::Playing) << 0.75
+            << QStringList { seek(0.25), seek(-0.25), seek(-0.75) };
         QTest::newRow("FF on a control that cannot scan")
             << true << int(Qt::LeftButton) << int(MediaControl::Paused) << 10.0
-            << QStringList{seek(10.5), seek(11.0), seek(11.5)};
+            << QStringList { seek(10.5), seek(11.0), seek(11.5) };
     }
     void manualScan()
     {
@@ -279,7 +296,8 @@ private slots:
         rig.MP.setScanSupport(false, false);
         rig.openFilm(60.0, playState);
         rig.MP.setPositionValue(startSeconds);
-        QToolButton *button = forward ? rig.form.ui().P_Keys->components().B_NextF : rig.form.ui().P_Keys->components().B_PreviousF;
+        QToolButton *button = forward ? rig.form.ui().P_Keys->components().B_NextF
+                                      : rig.form.ui().P_Keys->components().B_PreviousF;
         bool &manual = forward ? rig.flags.ManualForward : rig.flags.ManualRewind;
 
         QTest::mousePress(button, Qt::MouseButton(mouseButton));
@@ -292,7 +310,8 @@ private slots:
 
         QVERIFY(!manual);
         QCOMPARE(rig.seeks(), steps);
-        QCOMPARE(rig.MP.log().first(), forward ? QStringLiteral("fastForward") : QStringLiteral("fastReverse"));
+        QCOMPARE(rig.MP.log().first(),
+            forward ? QStringLiteral("fastForward") : QStringLiteral("fastReverse"));
         QVERIFY(!rig.MP.log().contains(QStringLiteral("play")));
         QVERIFY(!rig.MP.log().contains(QStringLiteral("pause")));
         QCOMPARE(rig.MP.playState(), playState);
@@ -306,7 +325,7 @@ private slots:
         rig.MP.setOpenStateValue(9);
         rig.flags.ManualForward = true;
         rig.controller.manualScanStep();
-        QCOMPARE(rig.seeks(), QStringList{seek(5.5)});
+        QCOMPARE(rig.seeks(), QStringList { seek(5.5) });
 
         rig.setPlayerAvailable(false);
         rig.controller.manualScanStep();
@@ -319,14 +338,18 @@ private slots:
         QTest::addColumn<bool>("forward");
         QTest::addColumn<int>("playState");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("FF while playing") << true << int(MediaControl::Playing)
-                                          << QStringList{QStringLiteral("fastForward"), QStringLiteral("play")};
-        QTest::newRow("FF while paused") << true << int(MediaControl::Paused)
-                                         << QStringList{QStringLiteral("fastForward"), QStringLiteral("pause")};
-        QTest::newRow("REW while playing") << false << int(MediaControl::Playing)
-                                           << QStringList{QStringLiteral("fastReverse"), QStringLiteral("play")};
-        QTest::newRow("REW while paused") << false << int(MediaControl::Paused)
-                                          << QStringList{QStringLiteral("fastReverse"), QStringLiteral("pause")};
+        QTest::newRow("FF while playing")
+            << true << int(MediaControl::Playing)
+            << QStringList { QStringLiteral("fastForward"), QStringLiteral("play") };
+        QTest::newRow("FF while paused")
+            << true << int(MediaControl::Paused)
+            << QStringList { QStringLiteral("fastForward"), QStringLiteral("pause") };
+        QTest::newRow("REW while playing")
+            << false << int(MediaControl::Playing)
+            << QStringList { QStringLiteral("fastReverse"), QStringLiteral("play") };
+        QTest::newRow("REW while paused")
+            << false << int(MediaControl::Paused)
+            << QStringList { QStringLiteral("fastReverse"), QStringLiteral("pause") };
     }
     void realScan()
     {
@@ -336,10 +359,12 @@ private slots:
         TransportRig rig;
         rig.MP.setScanSupport(true, true);
         rig.openFilm(60.0, playState);
-        QToolButton *button = forward ? rig.form.ui().P_Keys->components().B_NextF : rig.form.ui().P_Keys->components().B_PreviousF;
+        QToolButton *button = forward ? rig.form.ui().P_Keys->components().B_NextF
+                                      : rig.form.ui().P_Keys->components().B_PreviousF;
 
         QTest::mousePress(button, Qt::LeftButton);
-        QCOMPARE(rig.MP.playState(), forward ? int(MediaControl::ScanForward) : int(MediaControl::ScanReverse));
+        QCOMPARE(rig.MP.playState(),
+            forward ? int(MediaControl::ScanForward) : int(MediaControl::ScanReverse));
         QVERIFY(!rig.flags.ManualForward && !rig.flags.ManualRewind);
         rig.controller.manualScanStep();
         QTest::mouseRelease(button, Qt::LeftButton);
@@ -360,7 +385,8 @@ private slots:
         // No longer scanning: the release leaves the film playing.
         QTest::mouseRelease(rig.form.ui().P_Keys->components().B_NextF, Qt::LeftButton);
 
-        QCOMPARE(rig.MP.log(), (QStringList{QStringLiteral("fastForward"), QStringLiteral("play")}));
+        QCOMPARE(
+            rig.MP.log(), (QStringList { QStringLiteral("fastForward"), QStringLiteral("play") }));
     }
 
     // The press does not wait for the control's scan state: it steps by hand until the state
@@ -370,9 +396,9 @@ private slots:
         QTest::addColumn<bool>("scanStateComes");
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("no scan state: manual steps")
-            << false << QStringList{QStringLiteral("fastForward"), seek(10.5)};
+            << false << QStringList { QStringLiteral("fastForward"), seek(10.5) };
         QTest::newRow("scan state comes: steps end, release plays")
-            << true << QStringList{QStringLiteral("fastForward"), QStringLiteral("play")};
+            << true << QStringList { QStringLiteral("fastForward"), QStringLiteral("play") };
     }
     void scanStateAfterThePress()
     {
@@ -430,11 +456,13 @@ private slots:
         QCOMPARE(rig.MP.playState(), int(MediaControl::Paused));
         if (onHandle) {
             QCOMPARE(bar->value(), 0);
-            QCOMPARE(rig.MP.log(), QStringList{QStringLiteral("pause")});
+            QCOMPARE(rig.MP.log(), QStringList { QStringLiteral("pause") });
         } else {
-            QVERIFY2(bar->value() > 700 && bar->value() < 800, qPrintable(QString::number(bar->value())));
+            QVERIFY2(bar->value() > 700 && bar->value() < 800,
+                qPrintable(QString::number(bar->value())));
             // Paused first, then sent to the pressed place.
-            QCOMPARE(rig.MP.log(), (QStringList{QStringLiteral("pause"), seek(bar->value() / 10.0)}));
+            QCOMPARE(
+                rig.MP.log(), (QStringList { QStringLiteral("pause"), seek(bar->value() / 10.0) }));
         }
 
         // The handle sits under the mouse: holding still does not move it, and the drag goes on
@@ -443,14 +471,17 @@ private slots:
         QTest::mouseMove(bar, pressAt);
         QCOMPARE(bar->value(), pressedValue);
         QTest::mouseMove(bar, QPoint(width / 4, y));
-        QVERIFY2(bar->value() > 200 && bar->value() < 300, qPrintable(QString::number(bar->value())));
+        QVERIFY2(
+            bar->value() > 200 && bar->value() < 300, qPrintable(QString::number(bar->value())));
         QCOMPARE(rig.seeks().last(), seek(bar->value() / 10.0));
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(width / 4, y));
 
         QVERIFY(!rig.flags.BarDragging);
         const bool wasPlaying = playState == MediaControl::Playing;
-        QCOMPARE(rig.MP.log().last(), wasPlaying ? QStringLiteral("play") : seek(bar->value() / 10.0));
-        QCOMPARE(rig.MP.playState(), wasPlaying ? int(MediaControl::Playing) : int(MediaControl::Paused));
+        QCOMPARE(
+            rig.MP.log().last(), wasPlaying ? QStringLiteral("play") : seek(bar->value() / 10.0));
+        QCOMPARE(rig.MP.playState(),
+            wasPlaying ? int(MediaControl::Playing) : int(MediaControl::Paused));
     }
 
     void loopRestartWaitsForTheDrag()
@@ -469,7 +500,8 @@ private slots:
         rig.flags.BarDragging = false;
         rig.controller.TimerPositionTimer();
         QVERIFY(!rig.flags.RestartPending);
-        QCOMPARE(rig.MP.log(), (QStringList{QStringLiteral("play"), QStringLiteral("setStretchToFit true")}));
+        QCOMPARE(rig.MP.log(),
+            (QStringList { QStringLiteral("play"), QStringLiteral("setStretchToFit true") }));
     }
 
     // A loop restart that the control refuses is reported once and not tried at every tick;
@@ -494,7 +526,7 @@ private slots:
         QCOMPARE(rig.parts().L_Time->text(), QStringLiteral("00:00:21"));
         QCOMPARE(rig.bar()->value(), 215);
         QVERIFY(!rig.flags.RestartPending);
-        QCOMPARE(rig.MP.log(), QStringList{QStringLiteral("play")});
+        QCOMPARE(rig.MP.log(), QStringList { QStringLiteral("play") });
         QCOMPARE(refusals.size(), 1);
     }
 
@@ -508,23 +540,36 @@ private slots:
         QTest::addColumn<bool>("barDragging");
         QTest::addColumn<bool>("wasPlaying");
         QTest::addColumn<bool>("manualRewind");
-        QTest::newRow("play") << "B_PlayClick" << "play" << QStringList{"play"} << false << false << false;
-        QTest::newRow("pause") << "B_PauseClick" << "pause" << QStringList{"pause"} << false << false << false;
+        QTest::newRow("play") << "B_PlayClick"
+                              << "play" << QStringList { "play" } << false << false << false;
+        QTest::newRow("pause") << "B_PauseClick"
+                               << "pause" << QStringList { "pause" } << false << false << false;
         QTest::newRow("stop, seek to the start")
-            << "B_StopClick" << "setCurrentPosition" << QStringList{"setCurrentPosition 0"} << false << false << false;
-        QTest::newRow("stop") << "B_StopClick" << "stop" << QStringList{"setCurrentPosition 0", "stop"} << false
+            << "B_StopClick"
+            << "setCurrentPosition" << QStringList { "setCurrentPosition 0" } << false << false
+            << false;
+        QTest::newRow("stop") << "B_StopClick"
+                              << "stop" << QStringList { "setCurrentPosition 0", "stop" } << false
                               << false << false;
-        QTest::newRow("click on the picture") << "MPClick" << "pause" << QStringList{"pause"} << false << false << false;
-        QTest::newRow("REW press") << "B_PreviousFMouseDown" << "fastReverse" << QStringList{"fastReverse"} << false
-                                   << true << false;
-        QTest::newRow("bar press") << "VR_ProgressBarMouseDown" << "pause" << QStringList{"pause"} << true << true
-                                   << false;
-        QTest::newRow("bar move") << "VR_ProgressBarChange" << "setCurrentPosition"
-                                  << QStringList{"setCurrentPosition 12.5"} << false << false << false;
-        QTest::newRow("volume") << "VR_VolumeChange" << "setVolume" << QStringList{"setVolume 40"} << false << false
+        QTest::newRow("click on the picture")
+            << "MPClick"
+            << "pause" << QStringList { "pause" } << false << false << false;
+        QTest::newRow("REW press")
+            << "B_PreviousFMouseDown"
+            << "fastReverse" << QStringList { "fastReverse" } << false << true << false;
+        QTest::newRow("bar press") << "VR_ProgressBarMouseDown"
+                                   << "pause" << QStringList { "pause" } << true << true << false;
+        QTest::newRow("bar move") << "VR_ProgressBarChange"
+                                  << "setCurrentPosition"
+                                  << QStringList { "setCurrentPosition 12.5" } << false << false
+                                  << false;
+        QTest::newRow("volume") << "VR_VolumeChange"
+                                << "setVolume" << QStringList { "setVolume 40" } << false << false
                                 << false;
-        QTest::newRow("manual step") << "manualScanStep" << "setCurrentPosition" << QStringList{"setCurrentPosition -0.5"}
-                                     << false << false << true;
+        QTest::newRow("manual step")
+            << "manualScanStep"
+            << "setCurrentPosition" << QStringList { "setCurrentPosition -0.5" } << false << false
+            << true;
     }
     void refusedCommandEndsTheHandler()
     {
@@ -535,7 +580,8 @@ private slots:
         QFETCH(bool, wasPlaying);
         QFETCH(bool, manualRewind);
         TransportRig rig;
-        rig.openFilm(60.0, handler == QLatin1String("B_PlayClick") ? MediaControl::Paused : MediaControl::Playing);
+        rig.openFilm(60.0,
+            handler == QLatin1String("B_PlayClick") ? MediaControl::Paused : MediaControl::Playing);
         // Raised as while REW is held: the step keeps it.
         rig.flags.ManualRewind = handler == QLatin1String("manualScanStep");
         rig.MP.failOn(failingCall);
@@ -549,7 +595,8 @@ private slots:
         else if (handler == QLatin1String("VR_VolumeChange"))
             c.VR_VolumeChange(40);
         else
-            QVERIFY(QMetaObject::invokeMethod(&c, handler.toLatin1().constData(), Qt::DirectConnection));
+            QVERIFY(QMetaObject::invokeMethod(
+                &c, handler.toLatin1().constData(), Qt::DirectConnection));
 
         QCOMPARE(rig.MP.log(), calls);
         QCOMPARE(refusals.size(), 1);
@@ -585,7 +632,7 @@ private slots:
         rig.MP.setOpenStateValue(9);
         rig.controller.VR_ProgressBarMouseUp();
         QVERIFY(!rig.flags.BarDragging);
-        QCOMPARE(rig.MP.log(), QStringList{QStringLiteral("pause")});
+        QCOMPARE(rig.MP.log(), QStringList { QStringLiteral("pause") });
     }
 };
 

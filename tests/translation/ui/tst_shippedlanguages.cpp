@@ -31,7 +31,7 @@
 namespace {
 
 const QString shippedFolder = QStringLiteral(TEVORO_SHIPPED_LANGUAGES);
-const QStringList windowNames = {"MainForm", "SetupForm", "SubsForm", "AboutForm", "DialogForm"};
+const QStringList windowNames = { "MainForm", "SetupForm", "SubsForm", "AboutForm", "DialogForm" };
 
 struct PlayerWindows
 {
@@ -45,11 +45,11 @@ struct PlayerWindows
         add<QLabel>(commands, "Img_Lang");
         add<QSlider>(commands, "VR_ProgressBar");
         add<QLabel>(commands, "L_Duration");
-        for (const char *name : {"B_Maximize", "B_Open", "B_Subs", "B_Setup", "B_Info", "B_Exit"})
+        for (const char *name : { "B_Maximize", "B_Open", "B_Subs", "B_Setup", "B_Info", "B_Exit" })
             add<QToolButton>(commands, name);
         auto *keys = add<QFrame>(commands, "P_Keys");
         for (const char *name :
-             {"B_Play", "B_Pause", "B_Stop", "B_PreviousF", "B_NextF", "B_Previous", "B_Next"})
+            { "B_Play", "B_Pause", "B_Stop", "B_PreviousF", "B_NextF", "B_Previous", "B_Next" })
             add<QToolButton>(keys, name);
         add<QLabel>(keys, "L_Time");
         add<QLabel>(keys, "L_TimeDec");
@@ -74,47 +74,45 @@ struct PlayerWindows
 
         setup.setObjectName("SetupForm");
         auto *setupPanel = add<QFrame>(&setup, "P_Setup");
-        for (const char *name : {"L_Setup", "L_Languages", "L_Subtitles", "L_Font", "L_TextColor",
-                                 "L_BackgroundColor", "L_Preview", "L_General", "GB_Check",
-                                 "Img_Trans"})
+        for (const char *name : { "L_Setup", "L_Languages", "L_Subtitles", "L_Font", "L_TextColor",
+                 "L_BackgroundColor", "L_Preview", "L_General", "GB_Check", "Img_Trans" })
             add<QLabel>(setupPanel, name);
         add<QComboBox>(setupPanel, "CB_Lang");
         add<QFontComboBox>(setupPanel, "ADV_FontSelector");
         add<ColorPalettePicker>(setupPanel, "ACS_Text");
         add<ColorPalettePicker>(setupPanel, "ACS_background");
         add<HtmlLabel>(setupPanel, "L_Subs");
-        for (const char *name : {"CB_Loop", "CB_Hints", "CB_Check"})
+        for (const char *name : { "CB_Loop", "CB_Hints", "CB_Check" })
             add<QCheckBox>(setupPanel, name);
-        for (const char *name : {"B_Check", "B_Cancel", "B_Save"})
+        for (const char *name : { "B_Check", "B_Cancel", "B_Save" })
             add<QToolButton>(setupPanel, name);
 
         about.setObjectName("AboutForm");
         auto *aboutPanel = add<QFrame>(&about, "P_About");
-        for (const char *name : {"I_Logo1", "L_Version1", "L_Copyright1", "I_Forum", "I_Mail",
-                                 "L_Donate1", "L_Donate2", "I_Paypal", "I_Home"})
+        for (const char *name : { "I_Logo1", "L_Version1", "L_Copyright1", "I_Forum", "I_Mail",
+                 "L_Donate1", "L_Donate2", "I_Paypal", "I_Home" })
             add<QLabel>(aboutPanel, name);
         for (const char *name :
-             {"L_Translator", "L_Freeware", "L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2"})
+            { "L_Translator", "L_Freeware", "L_QVXforum", "L_QVXmail", "L_URL1", "L_URL2" })
             add<HtmlLabel>(aboutPanel, name);
-        for (const char *name : {"B_Donate", "B_Ok"})
+        for (const char *name : { "B_Donate", "B_Ok" })
             add<QToolButton>(aboutPanel, name);
         auto *donatePanel = add<QFrame>(&about, "P_Donate");
-        for (const char *name : {"I_Logo2", "L_Version2", "L_Copyright2", "L_Donate4", "L_Name",
-                                 "L_Email", "L_Currency", "L_Donate5", "I_Donate", "I_Secure",
-                                 "L_Donate6"})
+        for (const char *name : { "I_Logo2", "L_Version2", "L_Copyright2", "L_Donate4", "L_Name",
+                 "L_Email", "L_Currency", "L_Donate5", "I_Donate", "I_Secure", "L_Donate6" })
             add<QLabel>(donatePanel, name);
         add<CaptionLabel>(donatePanel, "L_Donate3");
         add<QLineEdit>(donatePanel, "E_Name");
         add<QLineEdit>(donatePanel, "E_Email");
         add<QComboBox>(donatePanel, "CB_Currency")
             ->addItems(
-                {"Euro", "U.S. Dollar", "Japanese Yen", "Pound Sterling", "Canadian Dollar"});
+                { "Euro", "U.S. Dollar", "Japanese Yen", "Pound Sterling", "Canadian Dollar" });
         add<QToolButton>(donatePanel, "B_Cancel");
 
         dialog.setObjectName("DialogForm");
         auto *dialogPanel = add<QFrame>(&dialog, "P_Rename");
         add<HtmlLabel>(dialogPanel, "HTMLabel1");
-        for (const char *name : {"I_Quest", "I_Info", "I_Error", "I_Alert"})
+        for (const char *name : { "I_Quest", "I_Info", "I_Error", "I_Alert" })
             add<QLabel>(dialogPanel, name);
         add<QToolButton>(dialogPanel, "B_Ok");
     }
@@ -130,7 +128,7 @@ struct PlayerWindows
 QStringList shippedLanguages()
 {
     QStringList names;
-    for (const QString &file : QDir(shippedFolder).entryList({"*.lng"}, QDir::Files, QDir::Name))
+    for (const QString &file : QDir(shippedFolder).entryList({ "*.lng" }, QDir::Files, QDir::Name))
         names << file.chopped(4);
     return names;
 }
@@ -155,14 +153,15 @@ private:
 
     QStringList linesOf(const QString &language)
     {
-        return LanguageFile::read(shippedFolder + "/" + language + ".lng", 1).value_or(QStringList());
+        return LanguageFile::read(shippedFolder + "/" + language + ".lng", 1)
+            .value_or(QStringList());
     }
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(shippedLanguages(),
-                 (QStringList{"Deutsch", "English", "Français", "Italiano", "Russian"}));
+            (QStringList { "Deutsch", "English", "Français", "Italiano", "Russian" }));
         // A copy, so that a Missing.log is never written into the source tree.
         for (const QString &file : QDir(shippedFolder).entryList(QDir::Files))
             QVERIFY(QFile::copy(shippedFolder + "/" + file, m_folder.filePath(file)));
@@ -189,21 +188,31 @@ private slots:
         QTest::addColumn<QString>("openHint");
         QTest::addColumn<QString>("glueCaption");
         QTest::addColumn<QString>("noSubtitles"); // msg[005]
-        QTest::addColumn<QString>("dollar");      // the about window's CB_Currency item 1
-        QTest::newRow("English, UTF-8") << "English" << 0 << "Language" << "Open a media file"
-                                        << "Glue window" << "No subtitles found:"
+        QTest::addColumn<QString>("dollar"); // the about window's CB_Currency item 1
+        QTest::newRow("English, UTF-8") << "English" << 0 << "Language"
+                                        << "Open a media file"
+                                        << "Glue window"
+                                        << "No subtitles found:"
                                         << "U.S. Dollar";
-        QTest::newRow("Italiano, Windows-1252")
-            << "Italiano" << 0 << "Lingua" << "Apri un file multimediale" << "Aggancia finestra"
-            << "Sottotitoli non presenti:" << "Dollaro USA";
-        QTest::newRow("Deutsch, UTF-8") << "Deutsch" << 0 << "Sprache" << "Mediendatei öffnen"
-                                        << "Fenster andocken" << "Keine Untertitel gefunden:"
+        QTest::newRow("Italiano, Windows-1252") << "Italiano" << 0 << "Lingua"
+                                                << "Apri un file multimediale"
+                                                << "Aggancia finestra"
+                                                << "Sottotitoli non presenti:"
+                                                << "Dollaro USA";
+        QTest::newRow("Deutsch, UTF-8") << "Deutsch" << 0 << "Sprache"
+                                        << "Mediendatei öffnen"
+                                        << "Fenster andocken"
+                                        << "Keine Untertitel gefunden:"
                                         << "US-Dollar";
-        QTest::newRow("Français, UTF-16")
-            << "Français" << 0 << "Langue" << "Ouvrir un fichier multimédia"
-            << "Attacher la fenêtre" << "Aucun sous-titre trouvé\u00A0:" << "Dollar américain";
-        QTest::newRow("Russian, Windows-1251") << "Russian" << 204 << "Язык" << "Открыть медиафайл"
-                                               << "Прикрепить окно" << "Субтитры не найдены:"
+        QTest::newRow("Français, UTF-16") << "Français" << 0 << "Langue"
+                                          << "Ouvrir un fichier multimédia"
+                                          << "Attacher la fenêtre"
+                                          << "Aucun sous-titre trouvé\u00A0:"
+                                          << "Dollar américain";
+        QTest::newRow("Russian, Windows-1251") << "Russian" << 204 << "Язык"
+                                               << "Открыть медиафайл"
+                                               << "Прикрепить окно"
+                                               << "Субтитры не найдены:"
                                                << "Доллар США";
     }
     void languages()
@@ -229,7 +238,8 @@ private slots:
         // The about window breaks this caption before its first "(".
         QVERIFY(m_windows->about.findChild<QLabel *>("L_Donate3")->text().contains(u'('));
         for (int n : MessageTable::entryNumbers())
-            QVERIFY2(!programMessageTable().translation(n).isEmpty(), qPrintable(QString::number(n)));
+            QVERIFY2(
+                !programMessageTable().translation(n).isEmpty(), qPrintable(QString::number(n)));
         QVERIFY(Translate("Version: %s").contains("%s"));
         QVERIFY(!QFile::exists(m_folder.filePath("Missing.log")));
 
@@ -257,8 +267,8 @@ private slots:
             case LanguageLine::Kind::MessageEntry: {
                 const auto entry = LanguageLine::messageEntry(line);
                 QVERIFY2(entry && !MessageTable::sourceText(entry->number).isEmpty()
-                             && line.startsWith(u"msg["),
-                         qPrintable(line));
+                        && line.startsWith(u"msg["),
+                    qPrintable(line));
                 keys << keyOf(line);
                 break;
             }

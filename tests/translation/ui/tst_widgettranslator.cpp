@@ -43,10 +43,10 @@ struct Windows
 
         setup.setObjectName("SetupForm");
         auto *items = add<QComboBox>(&setup, "CB_Items");
-        items->addItems({"a", "b", "c"});
+        items->addItems({ "a", "b", "c" });
         auto *edit = add<QComboBox>(&setup, "CB_Edit");
         edit->setEditable(true);
-        edit->addItems({"x", "y"});
+        edit->addItems({ "x", "y" });
     }
     QWidget main;
     QWidget *subs = nullptr;
@@ -86,7 +86,7 @@ private:
     }
     QWidget *find(const QString &name)
     {
-        for (QWidget *window : {&m_windows->main, m_windows->subs, &m_windows->setup}) {
+        for (QWidget *window : { &m_windows->main, m_windows->subs, &m_windows->setup }) {
             if (auto *widget = window->findChild<QWidget *>(name))
                 return widget;
         }
@@ -119,32 +119,39 @@ private slots:
         QTest::addColumn<int>("charset");
         QTest::addColumn<bool>("resolved");
 
-        const QStringList abc{"a", "b", "c"};
-        QTest::newRow("item by position") << "SetupForm.CB_Items.1=Beta" << "CB_Items"
-                                          << QStringList{"a", "Beta", "c"} << "a" << "" << 204
-                                          << true;
-        QTest::newRow("current item renamed") << "SetupForm.CB_Items.0=Alpha" << "CB_Items"
-                                              << QStringList{"Alpha", "b", "c"} << "Alpha" << ""
-                                              << 204 << true;
-        QTest::newRow("position trimmed") << "SetupForm.CB_Items. 2 = Gamma " << "CB_Items"
-                                          << QStringList{"a", "b", "Gamma"} << "a" << "" << 204
-                                          << true;
-        QTest::newRow("position past the end") << "SetupForm.CB_Items.3=x" << "CB_Items" << abc
-                                               << "a" << "" << -1 << false;
-        QTest::newRow("negative position") << "SetupForm.CB_Items.-1=x" << "CB_Items" << abc
-                                           << "a" << "" << -1 << false;
-        QTest::newRow("not a position") << "SetupForm.CB_Items.first=x" << "CB_Items" << abc
-                                        << "a" << "" << -1 << false;
-        QTest::newRow("hint") << "SetupForm.CB_Items.HINT=Pick one" << "CB_Items" << abc << "a"
+        const QStringList abc { "a", "b", "c" };
+        QTest::newRow("item by position") << "SetupForm.CB_Items.1=Beta"
+                                          << "CB_Items" << QStringList { "a", "Beta", "c" } << "a"
+                                          << "" << 204 << true;
+        QTest::newRow("current item renamed")
+            << "SetupForm.CB_Items.0=Alpha"
+            << "CB_Items" << QStringList { "Alpha", "b", "c" } << "Alpha"
+            << "" << 204 << true;
+        QTest::newRow("position trimmed") << "SetupForm.CB_Items. 2 = Gamma "
+                                          << "CB_Items" << QStringList { "a", "b", "Gamma" } << "a"
+                                          << "" << 204 << true;
+        QTest::newRow("position past the end") << "SetupForm.CB_Items.3=x"
+                                               << "CB_Items" << abc << "a"
+                                               << "" << -1 << false;
+        QTest::newRow("negative position") << "SetupForm.CB_Items.-1=x"
+                                           << "CB_Items" << abc << "a"
+                                           << "" << -1 << false;
+        QTest::newRow("not a position") << "SetupForm.CB_Items.first=x"
+                                        << "CB_Items" << abc << "a"
+                                        << "" << -1 << false;
+        QTest::newRow("hint") << "SetupForm.CB_Items.HINT=Pick one"
+                              << "CB_Items" << abc << "a"
                               << "Pick one" << -1 << true;
-        QTest::newRow("text does not choose an item")
-            << "SetupForm.CB_Items.text=b" << "CB_Items" << abc << "a" << "" << -1 << true;
-        QTest::newRow("text of an editable box") << "SetupForm.CB_Edit.text=typed" << "CB_Edit"
-                                                 << QStringList{"x", "y"} << "typed" << "" << -1
-                                                 << true;
-        QTest::newRow("main window item untrimmed") << "MainForm.CB_Main.0= Zero " << "CB_Main"
-                                                    << QStringList{" Zero "} << " Zero " << ""
-                                                    << 204 << true;
+        QTest::newRow("text does not choose an item") << "SetupForm.CB_Items.text=b"
+                                                      << "CB_Items" << abc << "a"
+                                                      << "" << -1 << true;
+        QTest::newRow("text of an editable box") << "SetupForm.CB_Edit.text=typed"
+                                                 << "CB_Edit" << QStringList { "x", "y" } << "typed"
+                                                 << "" << -1 << true;
+        QTest::newRow("main window item untrimmed")
+            << "MainForm.CB_Main.0= Zero "
+            << "CB_Main" << QStringList { " Zero " } << " Zero "
+            << "" << 204 << true;
     }
     void comboBoxes()
     {
@@ -173,28 +180,29 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("charset");
 
-        QTest::newRow("label") << "SubsForm.L_Label.caption=Hello" << "L_Label"
-                               << QByteArray("text") << "Hello" << 204;
-        QTest::newRow("button") << "SubsForm.B_Close.hint=Hide" << "B_Close"
-                                << QByteArray("toolTip") << "Hide" << 204;
-        QTest::newRow("check box") << "SubsForm.CB_Glue.caption=Glue" << "CB_Glue"
-                                   << QByteArray("text") << "Glue" << 204;
-        QTest::newRow("list") << "SubsForm.LV_Subs.hint=Subtitles" << "LV_Subs"
-                              << QByteArray("toolTip") << "Subtitles" << 204;
-        QTest::newRow("panel keeps its font") << "SubsForm.P_Subs.hint=Panel" << "P_Subs"
-                                              << QByteArray("toolTip") << "Panel" << -1;
-        QTest::newRow("slider keeps its font") << "SubsForm.VR_Bar.hint=Bar" << "VR_Bar"
-                                               << QByteArray("toolTip") << "Bar" << -1;
-        QTest::newRow("any string property") << "SubsForm.L_Label.WhatsThis=Help" << "L_Label"
-                                             << QByteArray("whatsThis") << "Help" << 204;
-        QTest::newRow("panel has no caption") << "SubsForm.P_Subs.caption=x" << "P_Subs"
-                                              << QByteArray("windowTitle") << "" << -1;
-        QTest::newRow("HTML caption") << "SubsForm.HTMLabel1.caption=<b>Hi</b>" << "HTMLabel1"
-                                      << QByteArray("html") << "<b>Hi</b>" << 204;
-        QTest::newRow("HTML hint") << "SubsForm.HTMLabel1.hint=Tip" << "HTMLabel1"
-                                   << QByteArray("toolTip") << "Tip" << -1;
-        QTest::newRow("HTML other name") << "SubsForm.HTMLabel1.html=x" << "HTMLabel1"
-                                         << QByteArray("html") << "designed" << -1;
+        QTest::newRow("label") << "SubsForm.L_Label.caption=Hello"
+                               << "L_Label" << QByteArray("text") << "Hello" << 204;
+        QTest::newRow("button") << "SubsForm.B_Close.hint=Hide"
+                                << "B_Close" << QByteArray("toolTip") << "Hide" << 204;
+        QTest::newRow("check box") << "SubsForm.CB_Glue.caption=Glue"
+                                   << "CB_Glue" << QByteArray("text") << "Glue" << 204;
+        QTest::newRow("list") << "SubsForm.LV_Subs.hint=Subtitles"
+                              << "LV_Subs" << QByteArray("toolTip") << "Subtitles" << 204;
+        QTest::newRow("panel keeps its font") << "SubsForm.P_Subs.hint=Panel"
+                                              << "P_Subs" << QByteArray("toolTip") << "Panel" << -1;
+        QTest::newRow("slider keeps its font") << "SubsForm.VR_Bar.hint=Bar"
+                                               << "VR_Bar" << QByteArray("toolTip") << "Bar" << -1;
+        QTest::newRow("any string property")
+            << "SubsForm.L_Label.WhatsThis=Help"
+            << "L_Label" << QByteArray("whatsThis") << "Help" << 204;
+        QTest::newRow("panel has no caption") << "SubsForm.P_Subs.caption=x"
+                                              << "P_Subs" << QByteArray("windowTitle") << "" << -1;
+        QTest::newRow("HTML caption") << "SubsForm.HTMLabel1.caption=<b>Hi</b>"
+                                      << "HTMLabel1" << QByteArray("html") << "<b>Hi</b>" << 204;
+        QTest::newRow("HTML hint") << "SubsForm.HTMLabel1.hint=Tip"
+                                   << "HTMLabel1" << QByteArray("toolTip") << "Tip" << -1;
+        QTest::newRow("HTML other name") << "SubsForm.HTMLabel1.html=x"
+                                         << "HTMLabel1" << QByteArray("html") << "designed" << -1;
     }
     void componentKinds()
     {
@@ -224,12 +232,13 @@ private slots:
         file.close();
         m_translator->SetLanguage("Test");
         QCOMPARE(m_windows->main.windowTitle(), QString("Player"));
-        QCOMPARE(qobject_cast<QCheckBox *>(find("CB_Glue"))->text(), QString("from its own window"));
+        QCOMPARE(
+            qobject_cast<QCheckBox *>(find("CB_Glue"))->text(), QString("from its own window"));
         QCOMPARE(int(m_settings.CharPage), 238);
         QCOMPARE(Translator::fontCharset(m_windows->subs), 238);
         QCOMPARE(find("Img_Lang")->toolTip(), QString("Jazyk"));
         QCOMPARE(m_translator->unresolvedLines(),
-                 QStringList{"MainForm.CB_Glue.caption=from the main window"});
+            QStringList { "MainForm.CB_Glue.caption=from the main window" });
     }
 };
 

@@ -107,7 +107,8 @@ private slots:
         // The high byte marks system colours in Windows; it is no part of the RGB value.
         QCOMPARE(ColorPalettePicker::toQColor(0x020000FFu), QColor(255, 0, 0));
         QCOMPARE(ColorPalettePicker::toWindowsColor(QColor()), std::uint32_t(0));
-        QCOMPARE(ColorPalettePicker::toWindowsColor(QColor::fromHsv(0, 255, 255)), std::uint32_t(255));
+        QCOMPARE(
+            ColorPalettePicker::toWindowsColor(QColor::fromHsv(0, 255, 255)), std::uint32_t(255));
     }
 
     void selectPaletteEntry_data()
@@ -211,7 +212,8 @@ private slots:
         ColorPalettePicker picker;
         QCOMPARE(picker.property("automaticText").toString(), QStringLiteral("Automatic"));
         QVERIFY(picker.setProperty("automaticText", QStringLiteral("Automatico")));
-        auto *automatic = qobject_cast<QToolButton *>(popupEntry(picker, QStringLiteral("Automatic")));
+        auto *automatic
+            = qobject_cast<QToolButton *>(popupEntry(picker, QStringLiteral("Automatic")));
         QVERIFY(automatic);
         QCOMPARE(automatic->text(), QStringLiteral("Automatico"));
     }

@@ -13,8 +13,8 @@ namespace {
 bool near(QRgb pixel, const QColor &expected, int tolerance = 4)
 {
     return qAbs(qRed(pixel) - expected.red()) <= tolerance
-           && qAbs(qGreen(pixel) - expected.green()) <= tolerance
-           && qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
+        && qAbs(qGreen(pixel) - expected.green()) <= tolerance
+        && qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
 QString describe(QRgb pixel)
@@ -53,8 +53,8 @@ private slots:
         // Vertical: every row is one colour.
         QCOMPARE(image.pixel(0, 50), image.pixel(79, 50));
         const QColor middle = QColor(image.pixel(40, 50));
-        const QColor halfway((color.red() + colorTo.red()) / 2, (color.green() + colorTo.green()) / 2,
-                             (color.blue() + colorTo.blue()) / 2);
+        const QColor halfway((color.red() + colorTo.red()) / 2,
+            (color.green() + colorTo.green()) / 2, (color.blue() + colorTo.blue()) / 2);
         QVERIFY2(near(middle.rgb(), halfway, 6), qPrintable(middle.name()));
     }
 
@@ -86,7 +86,7 @@ private slots:
         panel.setColors(Qt::black, Qt::black);
         panel.setBorder(width, line);
         const QImage image = panel.grab().toImage();
-        for (const QPoint edge : {QPoint(0, 50), QPoint(79, 50), QPoint(40, 0), QPoint(40, 99)})
+        for (const QPoint edge : { QPoint(0, 50), QPoint(79, 50), QPoint(40, 0), QPoint(40, 99) })
             QCOMPARE(image.pixel(edge), line.rgb());
         QCOMPARE(image.pixel(width - 1, 50), line.rgb());
         QCOMPARE(image.pixel(width, 50), qRgb(0, 0, 0));
@@ -100,10 +100,10 @@ private slots:
     void childFillsTheInsideOfTheBorder_data()
     {
         QTest::addColumn<QList<int>>("widths");
-        QTest::newRow("window mode") << QList<int>{1};
-        QTest::newRow("full screen") << QList<int>{1, 0};
-        QTest::newRow("back to window mode") << QList<int>{1, 0, 1};
-        QTest::newRow("thick") << QList<int>{3};
+        QTest::newRow("window mode") << QList<int> { 1 };
+        QTest::newRow("full screen") << QList<int> { 1, 0 };
+        QTest::newRow("back to window mode") << QList<int> { 1, 0, 1 };
+        QTest::newRow("thick") << QList<int> { 3 };
     }
     void childFillsTheInsideOfTheBorder()
     {
@@ -132,10 +132,10 @@ private slots:
         const QColor fill("#507EC5");
         panel.addRoundedRect(QRect(35, 20, 119, 19), fill);
         const QImage image = panel.grab().toImage();
-        QCOMPARE(image.pixel(90, 29), fill.rgb());     // inside
-        QCOMPARE(image.pixel(35, 29), fill.rgb());     // left edge, outlined in the same colour
-        QCOMPARE(image.pixel(153, 29), fill.rgb());    // right edge
-        QVERIFY(image.pixel(35, 20) != fill.rgb());    // the corner is rounded off
+        QCOMPARE(image.pixel(90, 29), fill.rgb()); // inside
+        QCOMPARE(image.pixel(35, 29), fill.rgb()); // left edge, outlined in the same colour
+        QCOMPARE(image.pixel(153, 29), fill.rgb()); // right edge
+        QVERIFY(image.pixel(35, 20) != fill.rgb()); // the corner is rounded off
         QCOMPARE(image.pixel(34, 29), QColor("#D9E6F9").rgb()); // nothing outside
         QCOMPARE(image.pixel(90, 40), QColor("#D9E6F9").rgb());
     }
@@ -168,8 +168,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
         QWidget *widget = target == u"panel" ? static_cast<QWidget *>(&panel)
-                          : target == u"button" ? static_cast<QWidget *>(pushButton)
-                                                : static_cast<QWidget *>(label);
+            : target == u"button"            ? static_cast<QWidget *>(pushButton)
+                                             : static_cast<QWidget *>(label);
         const QPoint where = target == u"panel" ? QPoint(150, 20) : QPoint(5, 5);
         QTest::mousePress(widget, button, {}, where);
         QTest::mouseRelease(widget, button, {}, where);

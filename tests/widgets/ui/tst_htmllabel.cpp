@@ -123,8 +123,8 @@ private slots:
         QTest::newRow("pane line 1 at 12 points")
             << paneHtml(12, "Hello", " ") << "Hello" << 12 << comic << true << false << false << "";
         QTest::newRow("pane line 2 stays bold before the closing <b>")
-            << paneHtml(27, "One", "Two Three") << "Three" << 27 << comic << true << false
-            << false << "";
+            << paneHtml(27, "One", "Two Three") << "Three" << 27 << comic << true << false << false
+            << "";
         QTest::newRow("preview")
             << "<P align=\"center\"><FONT size=\"16\" face=\"DejaVu Sans\"><b>This is a "
                "subtitle</b></FONT></P>"
@@ -136,55 +136,60 @@ private slots:
             << paneHtml(12, errorLine("Error:"), errorLine("Windows Media Player missing"))
             << "Media" << 12 << comic << true << false << false << "#ff0000";
         QTest::newRow("bare <FONT> closes the colour")
-            << errorLine("Error:") + " after" << "after" << 0 << "" << false << false << false << "";
+            << errorLine("Error:") + " after"
+            << "after" << 0 << "" << false << false << false << "";
         QTest::newRow("bare <FONT> closes only the inner font")
             << "<FONT size=\"12\" face=\"Serif\"><FONT color=\"clRed\">red<FONT>plain</FONT>"
             << "plain" << 12 << "Serif" << false << false << false << "";
         QTest::newRow("SubRip colour")
-            << "<font color=\"#00ff00\">green</font> rest" << "green" << 0 << "" << false << false
-            << false << "#00ff00";
+            << "<font color=\"#00ff00\">green</font> rest"
+            << "green" << 0 << "" << false << false << false << "#00ff00";
         QTest::newRow("text after </font> has no colour")
-            << "<font color=\"#00ff00\">green</font> rest" << "rest" << 0 << "" << false << false
-            << false << "";
+            << "<font color=\"#00ff00\">green</font> rest"
+            << "rest" << 0 << "" << false << false << false << "";
         QTest::newRow("unquoted attributes")
-            << "<FONT size=14 color=#0000FF>blue</FONT>" << "blue" << 14 << "" << false << false
-            << false << "#0000ff";
+            << "<FONT size=14 color=#0000FF>blue</FONT>"
+            << "blue" << 14 << "" << false << false << false << "#0000ff";
         QTest::newRow("single-quoted attributes")
-            << "<font face='DejaVu Serif' size='9'>quoted</font>" << "quoted" << 9
-            << "DejaVu Serif" << false << false << false << "";
+            << "<font face='DejaVu Serif' size='9'>quoted</font>"
+            << "quoted" << 9 << "DejaVu Serif" << false << false << false << "";
         QTest::newRow("tag and colour names in any case")
-            << "<FoNt CoLoR=\"CLRED\"><B>mixed</b></fOnT>" << "mixed" << 0 << "" << true << false
-            << false << "#ff0000";
+            << "<FoNt CoLoR=\"CLRED\"><B>mixed</b></fOnT>"
+            << "mixed" << 0 << "" << true << false << false << "#ff0000";
         QTest::newRow("SubRip italics inside the pane")
             << paneHtml(12, "<i>slanted</i> upright", " ") << "slanted" << 12 << comic << true
             << true << false << "";
         QTest::newRow("italics end at </i>")
             << paneHtml(12, "<i>slanted</i> upright", " ") << "upright" << 12 << comic << true
             << false << false << "";
-        QTest::newRow("underline")
-            << "<u>under</u> over" << "under" << 0 << "" << false << false << true << "";
+        QTest::newRow("underline") << "<u>under</u> over"
+                                   << "under" << 0 << "" << false << false << true << "";
         QTest::newRow("stray closers change nothing")
-            << "</b></i></u></font></FONT>text" << "text" << 0 << "" << false << false << false
-            << "";
+            << "</b></i></u></font></FONT>text"
+            << "text" << 0 << "" << false << false << false << "";
         QTest::newRow("unclosed tags run to the end")
-            << "<b>bold <i>both" << "both" << 0 << "" << true << true << false << "";
+            << "<b>bold <i>both"
+            << "both" << 0 << "" << true << true << false << "";
         QTest::newRow("nested bold ends with the outer </b>")
-            << "<b>x <b>y</b> z</b> w" << "z" << 0 << "" << true << false << false << "";
+            << "<b>x <b>y</b> z</b> w"
+            << "z" << 0 << "" << true << false << false << "";
         QTest::newRow("text after the outer </b> is not bold")
-            << "<b>x <b>y</b> z</b> w" << "w" << 0 << "" << false << false << false << "";
+            << "<b>x <b>y</b> z</b> w"
+            << "w" << 0 << "" << false << false << false << "";
         QTest::newRow("translator credit name")
-            << "<P align=\"right\"><font=1>Translation: <b>QVX</b></font></P>" << "QVX" << 0 << ""
-            << true << false << false << "";
+            << "<P align=\"right\"><font=1>Translation: <b>QVX</b></font></P>"
+            << "QVX" << 0 << "" << true << false << false << "";
         QTest::newRow("translator credit word")
-            << "<P align=\"right\"><font=1>Translation: <b>QVX</b></font></P>" << "Translation"
-            << 0 << "" << false << false << false << "";
+            << "<P align=\"right\"><font=1>Translation: <b>QVX</b></font></P>"
+            << "Translation" << 0 << "" << false << false << false << "";
         QTest::newRow("unknown colour is ignored")
-            << "<font color=\"nonsense\">n</font>" << "n" << 0 << "" << false << false << false
-            << "";
-        QTest::newRow("size 0 is ignored")
-            << "<font size=\"0\">zero</font>" << "zero" << 0 << "" << false << false << false << "";
+            << "<font color=\"nonsense\">n</font>"
+            << "n" << 0 << "" << false << false << false << "";
+        QTest::newRow("size 0 is ignored") << "<font size=\"0\">zero</font>"
+                                           << "zero" << 0 << "" << false << false << false << "";
         QTest::newRow("entity inside a styled run")
-            << "<b>Tom &amp; Jerry</b>" << "& Jerry" << 0 << "" << true << false << false << "";
+            << "<b>Tom &amp; Jerry</b>"
+            << "& Jerry" << 0 << "" << true << false << false << "";
     }
     void characterFormats()
     {
@@ -222,16 +227,19 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("alignment");
-        QTest::newRow("center") << "<P align=\"center\">c</P>" << "c" << int(Qt::AlignHCenter);
-        QTest::newRow("right, unquoted, upper case")
-            << "<p ALIGN=right>r</p>" << "r" << int(Qt::AlignRight);
-        QTest::newRow("left") << "<p align=\"left\">l</p>" << "l" << int(Qt::AlignLeft);
-        QTest::newRow("no paragraph") << "plain" << "plain" << int(Qt::AlignLeft);
-        QTest::newRow("second paragraph")
-            << "<P align=\"center\">one</P><P align=\"right\">two</P>" << "two"
-            << int(Qt::AlignRight);
+        QTest::newRow("center") << "<P align=\"center\">c</P>"
+                                << "c" << int(Qt::AlignHCenter);
+        QTest::newRow("right, unquoted, upper case") << "<p ALIGN=right>r</p>"
+                                                     << "r" << int(Qt::AlignRight);
+        QTest::newRow("left") << "<p align=\"left\">l</p>"
+                              << "l" << int(Qt::AlignLeft);
+        QTest::newRow("no paragraph") << "plain"
+                                      << "plain" << int(Qt::AlignLeft);
+        QTest::newRow("second paragraph") << "<P align=\"center\">one</P><P align=\"right\">two</P>"
+                                          << "two" << int(Qt::AlignRight);
         QTest::newRow("unclosed paragraph ends at the next one")
-            << "<P align=\"center\">one<P align=\"right\">two" << "one" << int(Qt::AlignHCenter);
+            << "<P align=\"center\">one<P align=\"right\">two"
+            << "one" << int(Qt::AlignHCenter);
         QTest::newRow("message dialog text")
             << "<P align=\"center\">Update available:<BR><BR>  -  <A "
                "href=\"http://h/download.html#tevoro\">http://h/download</A>    <BR><BR></P>"
@@ -244,7 +252,8 @@ private slots:
         QFETCH(int, alignment);
         const Probe p = probe(html, text);
         QVERIFY(p.found);
-        const Qt::Alignment horizontal = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
+        const Qt::Alignment horizontal
+            = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
         QCOMPARE(int(p.block.alignment() & horizontal), alignment);
         // The paragraphs must not bring Qt's default 12 px spacing into a two-line pane.
         QCOMPARE(p.block.topMargin(), 0.0);
@@ -255,19 +264,29 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("every line break form") << "a<br>b<BR>c<br/>d<br />e" << "a\nb\nc\nd\ne";
-        QTest::newRow("entities") << "Tom &amp; Jerry &lt;3" << "Tom & Jerry <3";
-        QTest::newRow("a < that starts no tag") << "1 < 2 and I <3 you" << "1 < 2 and I <3 you";
-        QTest::newRow("unterminated tag is text") << "a <b" << "a <b";
+        QTest::newRow("every line break form") << "a<br>b<BR>c<br/>d<br />e"
+                                               << "a\nb\nc\nd\ne";
+        QTest::newRow("entities") << "Tom &amp; Jerry &lt;3"
+                                  << "Tom & Jerry <3";
+        QTest::newRow("a < that starts no tag") << "1 < 2 and I <3 you"
+                                                << "1 < 2 and I <3 you";
+        QTest::newRow("unterminated tag is text") << "a <b"
+                                                  << "a <b";
         QTest::newRow("unknown tags dropped, text kept")
             << "<blink>x</blink><img src=\"/etc/passwd\">y<table><tr><td>z</td></tr></table>"
             << "xyz";
-        QTest::newRow("comment") << "a<!-- hidden <b> -->b" << "ab";
-        QTest::newRow("> inside a quoted value") << "<font face=\"a>b\">t</font>" << "t";
-        QTest::newRow("italics tags are markup") << "<i>Hi</i>" << "Hi";
-        QTest::newRow("link text") << "see <A href=\"http://x\">here</A>" << "see here";
-        QTest::newRow("paragraphs") << "<P>one</P><P>two</P>" << "one\ntwo";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("comment") << "a<!-- hidden <b> -->b"
+                                 << "ab";
+        QTest::newRow("> inside a quoted value") << "<font face=\"a>b\">t</font>"
+                                                 << "t";
+        QTest::newRow("italics tags are markup") << "<i>Hi</i>"
+                                                 << "Hi";
+        QTest::newRow("link text") << "see <A href=\"http://x\">here</A>"
+                                   << "see here";
+        QTest::newRow("paragraphs") << "<P>one</P><P>two</P>"
+                                    << "one\ntwo";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void plainText()
     {
@@ -283,17 +302,24 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("href"); // empty: no link
-        QTest::newRow("quoted")
-            << "<A href=\"http://h/privileged.html\">http://h/p</A>" << "h/p"
-            << "http://h/privileged.html";
-        QTest::newRow("unquoted, lower case") << "<a HREF=http://h/x>go</a>" << "go" << "http://h/x";
-        QTest::newRow("&amp; in the address")
-            << "<A href=\"http://h/a?x=1&amp;y=2\">l</A>" << "l" << "http://h/a?x=1&y=2";
-        QTest::newRow("raw & in the address")
-            << "<A href=\"http://h/a?x=1&y=2\">l</A>" << "l" << "http://h/a?x=1&y=2";
-        QTest::newRow("text after </A>") << "<A href=\"http://h/\">in</A> out" << "out" << "";
-        QTest::newRow("styled link text")
-            << "<A href=\"http://h/\"><b>bold link</b></A>" << "link" << "http://h/";
+        QTest::newRow("quoted") << "<A href=\"http://h/privileged.html\">http://h/p</A>"
+                                << "h/p"
+                                << "http://h/privileged.html";
+        QTest::newRow("unquoted, lower case") << "<a HREF=http://h/x>go</a>"
+                                              << "go"
+                                              << "http://h/x";
+        QTest::newRow("&amp; in the address") << "<A href=\"http://h/a?x=1&amp;y=2\">l</A>"
+                                              << "l"
+                                              << "http://h/a?x=1&y=2";
+        QTest::newRow("raw & in the address") << "<A href=\"http://h/a?x=1&y=2\">l</A>"
+                                              << "l"
+                                              << "http://h/a?x=1&y=2";
+        QTest::newRow("text after </A>") << "<A href=\"http://h/\">in</A> out"
+                                         << "out"
+                                         << "";
+        QTest::newRow("styled link text") << "<A href=\"http://h/\"><b>bold link</b></A>"
+                                          << "link"
+                                          << "http://h/";
     }
     void anchors()
     {
@@ -336,7 +362,8 @@ private slots:
         label.setFontColor(Qt::white);
         label.setBackgroundColor(Qt::black);
         label.setShrinkToFit(shrink);
-        label.setHtml(paneHtml(20, "MMMM WWWW MMMM WWWW MMMM WWWW MMMM", "WWWW MMMM WWWW MMMM WWWW MMMM WWWW"));
+        label.setHtml(paneHtml(
+            20, "MMMM WWWW MMMM WWWW MMMM WWWW MMMM", "WWWW MMMM WWWW MMMM WWWW MMMM WWWW"));
         const QImage image = label.grab().toImage();
 
         int whiteAtTheBottom = 0;
@@ -395,7 +422,7 @@ private slots:
         label.setHtml(paneHtml(12, "Hello", " "));
         const QImage image = label.grab().toImage();
 
-        for (const QPoint corner : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 59), QPoint(299, 59)})
+        for (const QPoint corner : { QPoint(0, 0), QPoint(299, 0), QPoint(0, 59), QPoint(299, 59) })
             QCOMPARE(image.pixel(corner), qRgb(0, 0, 0));
         int white = 0;
         for (int y = 0; y < 60; ++y)
@@ -466,8 +493,9 @@ private slots:
         auto *label = new HtmlLabel(&parent);
         label->setGeometry(0, 0, 300, 40);
         label->setOpenLinks(openLinks);
-        label->setHtml(QStringLiteral(
-            "<P align=\"center\"><A href=\"tevorotest://open/page?a=1&amp;b=2\">LINKLINKLINK</A></P>"));
+        label->setHtml(
+            QStringLiteral("<P align=\"center\"><A "
+                           "href=\"tevorotest://open/page?a=1&amp;b=2\">LINKLINKLINK</A></P>"));
         QSignalSpy activated(label, &HtmlLabel::linkActivated);
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
@@ -478,9 +506,10 @@ private slots:
         QTest::mouseClick(label, Qt::LeftButton, {}, where);
 
         if (opens) {
-            QCOMPARE(m_receiver.opened, QList<QUrl>{QUrl("tevorotest://open/page?a=1&b=2")});
+            QCOMPARE(m_receiver.opened, QList<QUrl> { QUrl("tevorotest://open/page?a=1&b=2") });
             QCOMPARE(activated.count(), 1);
-            QCOMPARE(activated.at(0).at(0).toString(), QStringLiteral("tevorotest://open/page?a=1&b=2"));
+            QCOMPARE(
+                activated.at(0).at(0).toString(), QStringLiteral("tevorotest://open/page?a=1&b=2"));
             QCOMPARE(parent.presses, 0);
         } else {
             QVERIFY(m_receiver.opened.isEmpty());
@@ -495,7 +524,8 @@ private slots:
         HtmlLabel label;
         label.resize(300, 40);
         label.setOpenLinks(true);
-        label.setHtml(QStringLiteral("<P align=\"center\"><A href=\"tevorotest://x\">LINKLINKLINK</A></P>"));
+        label.setHtml(
+            QStringLiteral("<P align=\"center\"><A href=\"tevorotest://x\">LINKLINKLINK</A></P>"));
         label.show();
         QVERIFY(QTest::qWaitForWindowExposed(&label));
         QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(150, 20));
@@ -508,7 +538,8 @@ private slots:
         HtmlLabel label;
         label.resize(300, 40);
         label.setOpenLinks(true);
-        label.setHtml(QStringLiteral("<P align=\"center\"><A href=\"tevorotest://x\">LINKLINKLINK</A></P>"));
+        label.setHtml(
+            QStringLiteral("<P align=\"center\"><A href=\"tevorotest://x\">LINKLINKLINK</A></P>"));
         label.show();
         QVERIFY(QTest::qWaitForWindowExposed(&label));
         // What a double-click delivers: press, release, double-click, release.
