@@ -1,5 +1,6 @@
 #include "app/ui/StudyMenu.h"
 
+#include "core/ui/Pictures.h"
 #include "translation/Translate.h"
 
 #include <QAction>
@@ -17,13 +18,7 @@ const char ButtonHint[] = "Study modes and subtitle timing";
 
 QIcon bubbleIcon()
 {
-    QIcon icon;
-    for (const qreal scale : { 1.0, 2.0 }) {
-        QPixmap pixmap(QSize(16, 13) * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return Pictures::drawnIcon(QSize(16, 13), [&](QPainter &painter, const QSizeF &) {
         // A speech bubble with two lines of text in it.
         QPainterPath bubble;
         bubble.addRoundedRect(QRectF(1, 1, 14, 8.5), 2.5, 2.5);
@@ -34,10 +29,7 @@ QIcon bubbleIcon()
         painter.setPen(QPen(QColor(0x50, 0x7E, 0xC5), 1.2, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(4, 4), QPointF(12, 4));
         painter.drawLine(QPointF(4, 6.5), QPointF(10, 6.5));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 } // namespace

@@ -370,3 +370,20 @@ QToolButton *Pictures::pictureButton(QWidget *parent, const char *name, Glyph gl
     button->setGeometry(place);
     return button;
 }
+
+QIcon Pictures::drawnIcon(
+    const QSize &sizePx, const std::function<void(QPainter &, const QSizeF &)> &draw)
+{
+    QIcon icon;
+    for (const qreal scale : { 1.0, 2.0 }) {
+        QPixmap pixmap(sizePx * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter, QSizeF(sizePx));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -10,6 +12,7 @@
 // and the flag shown until a language brings its own. MainForm asks for them while it builds
 // its components; the logo is also meant for the about window. GUI thread only (they paint on
 // pixmaps).
+class QPainter;
 class QToolButton;
 
 class Pictures
@@ -50,4 +53,8 @@ public:
     // A transparent pixmap of the given logical size at the screen's scale, to paint a picture
     // on (sharp on high-density screens as well). Every window's pictures start from it.
     static QPixmap canvas(const QSize &size);
+    // An icon of the given logical size drawn by draw at single and double pixel density, so
+    // that it stays crisp on scaled screens; draw gets an antialiased painter and the size.
+    static QIcon drawnIcon(
+        const QSize &sizePx, const std::function<void(QPainter &, const QSizeF &)> &draw);
 };

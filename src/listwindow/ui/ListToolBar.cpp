@@ -1,5 +1,6 @@
 #include "listwindow/ui/ListToolBar.h"
 
+#include "core/ui/Pictures.h"
 #include "listwindow/SubtitleFilterModel.h"
 #include "subtitles/SubtitleEncodings.h"
 #include "subtitles/SubtitleTrack.h"
@@ -48,13 +49,7 @@ QToolButton::menu-indicator { image: none; width: 0px; }
 // The picture of B_SaveUtf8: an arrow down onto a tray, the usual sign for saving a copy.
 QIcon savePicture(const QSize &sizePx)
 {
-    QIcon icon;
-    for (const qreal scale : { 1.0, 2.0 }) {
-        QPixmap pixmap(sizePx * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return Pictures::drawnIcon(sizePx, [&](QPainter &painter, const QSizeF &) {
         painter.setPen(QPen(ToolText, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal w = sizePx.width();
         const qreal h = sizePx.height();
@@ -64,32 +59,20 @@ QIcon savePicture(const QSize &sizePx)
         painter.drawLine(QPointF(mid + 3.5, h - 9), QPointF(mid, h - 5.5));
         painter.drawPolyline(QPolygonF({ QPointF(2.5, h - 6), QPointF(2.5, h - 2.5),
             QPointF(w - 2.5, h - 2.5), QPointF(w - 2.5, h - 6) }));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 // The picture of B_ReadAs: a small triangle pointing down, as on a menu button.
 QIcon menuPicture(const QSize &sizePx)
 {
-    QIcon icon;
-    for (const qreal scale : { 1.0, 2.0 }) {
-        QPixmap pixmap(sizePx * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return Pictures::drawnIcon(sizePx, [&](QPainter &painter, const QSizeF &) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(ToolText);
         const qreal mid = sizePx.width() / 2.0;
         const qreal top = sizePx.height() / 2.0 - 2;
         painter.drawPolygon(
             QPolygonF({ QPointF(mid - 4, top), QPointF(mid + 4, top), QPointF(mid, top + 4.5) }));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "listwindow/ui/StudyBar.h"
 
+#include "core/ui/Pictures.h"
 #include "translation/Translate.h"
 
 #include <QEvent>
@@ -78,17 +79,8 @@ void drawGlyph(QPainter &painter, int glyph, const QSizeF &size)
 
 QIcon glyphIcon(int glyph, const QSize &sizePx)
 {
-    QIcon icon;
-    for (const qreal scale : { 1.0, 2.0 }) {
-        QPixmap pixmap(sizePx * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        drawGlyph(painter, glyph, QSizeF(sizePx));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return Pictures::drawnIcon(sizePx,
+        [&](QPainter &painter, const QSizeF &) { drawGlyph(painter, glyph, QSizeF(sizePx)); });
 }
 
 const char ButtonStyle[] = R"(

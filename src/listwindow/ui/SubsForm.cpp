@@ -1,5 +1,6 @@
 #include "listwindow/ui/SubsForm.h"
 
+#include "core/ui/Pictures.h"
 #include "core/ui/TevoroApplication.h"
 #include "listwindow/SubtitleFilterModel.h"
 #include "listwindow/ui/ListToolBar.h"
@@ -131,22 +132,13 @@ QFont listFont(const QWidget *list)
 // that it stays crisp on scaled screens.
 QIcon closePicture(const QSize &sizePx)
 {
-    QIcon icon;
-    for (const qreal scale : { 1.0, 2.0 }) {
-        QPixmap pixmap(sizePx * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return Pictures::drawnIcon(sizePx, [&](QPainter &painter, const QSizeF &) {
         painter.setPen(QPen(SelectedText, 1.75, Qt::SolidLine, Qt::RoundCap));
         const QPointF centre(sizePx.width() / 2.0, sizePx.height() / 2.0);
         const qreal arm = 3.5;
         painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
         painter.drawLine(centre + QPointF(arm, -arm), centre + QPointF(-arm, arm));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 } // namespace
