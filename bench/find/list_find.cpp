@@ -105,7 +105,28 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200000;
+    const char usage[] = "usage: bench_list_find [ROWS]\n"
+                         "  ROWS    rows in the track (a whole number above 0; 200000 by default)\n"
+                         "  --help  show this text and exit\n"
+                         "Exits 1 when a keystroke takes 50 ms or more.\n";
+    int rows = 200000;
+    if (argc > 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (argc == 2) {
+        const QString argument = QString::fromLocal8Bit(argv[1]);
+        if (argument == QLatin1String("--help")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        bool number = false;
+        rows = argument.toInt(&number);
+        if (!number || rows < 1) {
+            std::fprintf(stderr, "bench_list_find: not a row count: %s\n%s", argv[1], usage);
+            return 2;
+        }
+    }
     SubtitleTrack track;
     fillTrack(track, rows);
     std::printf("list find over %d rows (target: a keystroke under %.0f ms)\n", rows, TargetMs);

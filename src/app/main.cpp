@@ -72,7 +72,7 @@ void printUsage(QTextStream &out)
         QString left = QString::fromLatin1(option.name);
         if (option.valueName)
             left += u' ' + QString::fromLatin1(option.valueName);
-        out << "  " << left.leftJustified(20) << option.help << '\n';
+        out << "  " << left.leftJustified(19) << ' ' << option.help << '\n';
     }
     out << "  --                  end of the options: what follows is a FILE, even when it\n"
            "                      starts with '-'\n";
