@@ -19,6 +19,7 @@
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
 
+#include "PlayerFixture.h"
 #include "ScriptedMediaControl.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,15 +115,7 @@ class TestPlayer : public QObject
     // A player whose media control is scripted; `media` points at it while the player lives.
     std::unique_ptr<Player> makeScriptedPlayer(ScriptedMediaControl *&media)
     {
-        Player::Options options;
-        options.settingsPath = settingsPath();
-        options.programFolder = m_programFolder;
-        options.makeMediaControl = [&media] {
-            auto control = std::make_unique<ScriptedMediaControl>();
-            media = control.get();
-            return control;
-        };
-        return std::make_unique<Player>(options);
+        return PlayerFixture::makeScriptedPlayer(settingsPath(), m_programFolder, media);
     }
 
     // A film file with a SubRip file of two subtitles beside it.
@@ -147,13 +139,7 @@ private slots:
         TevoroApplication::setShowErrorDialogs(false);
         // The program's folder with the shipped language files beside it, as installed.
         m_programFolder = m_dir.filePath(QStringLiteral("program/"));
-        const QString languages = m_programFolder + QStringLiteral("TevoroPlayer.lng/");
-        QDir().mkpath(languages);
-        QDirIterator it(QStringLiteral(TEVORO_SOURCE_DIR "/TevoroPlayer.lng"), QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            QVERIFY(QFile::copy(it.filePath(), languages + it.fileName()));
-        }
+        QVERIFY(PlayerFixture::installShippedLanguages(m_programFolder));
     }
 
     void windowsAreCreatedInOrder()

@@ -13,11 +13,11 @@
 #include "subtitles/SubtitleTrack.h"
 #include "widgets/ui/HtmlLabel.h"
 
+#include "PlayerFixture.h"
 #include "ScriptedMediaControl.h"
 
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,13 +65,7 @@ private slots:
     {
         TevoroApplication::setShowErrorDialogs(false);
         m_programFolder = m_dir.filePath(QStringLiteral("program/"));
-        const QString languages = m_programFolder + QStringLiteral("TevoroPlayer.lng/");
-        QDir().mkpath(languages);
-        QDirIterator it(QStringLiteral(TEVORO_SOURCE_DIR "/TevoroPlayer.lng"), QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            QVERIFY(QFile::copy(it.filePath(), languages + it.fileName()));
-        }
+        QVERIFY(PlayerFixture::installShippedLanguages(m_programFolder));
         QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
         QVERIFY(writeFile(settingsPath(),
             QJsonDocument(QJsonObject { { "Language", "English" }, { "cbCheckUpd", 0 } })
@@ -87,16 +81,8 @@ private slots:
         QVERIFY(writeFile(m_dir.filePath("Film.it.srt"),
             "1\r\n00:00:01,200 --> 00:00:03,200\r\nBuongiorno\r\n\r\n"));
 
-        Player::Options options;
-        options.settingsPath = settingsPath();
-        options.programFolder = m_programFolder;
         ScriptedMediaControl *media = nullptr;
-        options.makeMediaControl = [&media] {
-            auto control = std::make_unique<ScriptedMediaControl>();
-            media = control.get();
-            return control;
-        };
-        auto player = std::make_unique<Player>(options);
+        auto player = PlayerFixture::makeScriptedPlayer(settingsPath(), m_programFolder, media);
         player->start({ m_dir.filePath("Film.mkv") });
         QTRY_VERIFY(player->isStarted());
         QTRY_VERIFY_WITH_TIMEOUT(player->mainForm().ui().I_Logo->isHidden(), 5000);

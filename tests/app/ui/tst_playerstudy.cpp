@@ -20,12 +20,12 @@
 #include "widgets/ui/GradientPanel.h"
 #include "widgets/ui/HtmlLabel.h"
 
+#include "PlayerFixture.h"
 #include "ScriptedMediaControl.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -79,16 +79,8 @@ class TestPlayerStudy : public QObject
 
     std::unique_ptr<Player> makePlayer(ScriptedMediaControl *&media)
     {
-        Player::Options options;
-        options.settingsPath = settingsPath();
-        options.programFolder = m_programFolder;
-        options.makeMediaControl = [&media] {
-            auto control = std::make_unique<ScriptedMediaControl>();
-            control->setDurationValue(3600.0);
-            media = control.get();
-            return control;
-        };
-        return std::make_unique<Player>(options);
+        return PlayerFixture::makeScriptedPlayer(settingsPath(), m_programFolder, media,
+            [](ScriptedMediaControl &control) { control.setDurationValue(3600.0); });
     }
 
     // Starts the player and opens the film; its subtitles are in the track afterwards.
@@ -110,13 +102,7 @@ private slots:
     {
         TevoroApplication::setShowErrorDialogs(false);
         m_programFolder = m_dir.filePath(QStringLiteral("program/"));
-        const QString languages = m_programFolder + QStringLiteral("TevoroPlayer.lng/");
-        QDir().mkpath(languages);
-        QDirIterator it(QStringLiteral(TEVORO_SOURCE_DIR "/TevoroPlayer.lng"), QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            QVERIFY(QFile::copy(it.filePath(), languages + it.fileName()));
-        }
+        QVERIFY(PlayerFixture::installShippedLanguages(m_programFolder));
         m_config = m_dir.filePath(QStringLiteral("config"));
     }
 
