@@ -5,7 +5,7 @@
 //   the dictionary's text, which the target compresses as dictzip does (chunks of 37 bytes)
 //   =====
 //   edits of the compressed file, one "offset:hex byte" per line (the offset wraps)
-// An input of a single part is the index alone, read against a text file of 4 KiB.
+// An input of a single part is the index alone, read against a text file of 600 bytes.
 // The index must be refused or sorted by key; every entry must be read whole or refused with a
 // reason; nothing may crash or read beyond a file.
 #include "lookup/Dictionary.h"
@@ -33,23 +33,26 @@ void appendLe16(QByteArray &out, quint16 value)
 // A dictzip file of text: each chunk deflated apart, the chunk table in the gzip header.
 QByteArray dictzip(const QByteArray &text)
 {
+    // One deflate stream with a full flush after each chunk, as dictzip writes it: each chunk
+    // then inflates on its own.
     QList<QByteArray> chunks;
-    for (qsizetype at = 0; at < text.size() || chunks.isEmpty(); at += ChunkLength) {
+    z_stream stream {};
+    // A small window and hash: the chunks are tiny, and the target runs thousands of times.
+    deflateInit2(&stream, 6, Z_DEFLATED, -9, 1, Z_DEFAULT_STRATEGY);
+    for (qsizetype at = 0; (at < text.size() || chunks.isEmpty()) && chunks.size() < 2000;
+         at += ChunkLength) {
         const QByteArray piece = text.mid(at, ChunkLength);
-        z_stream stream {};
-        deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         QByteArray out(int(deflateBound(&stream, uLong(piece.size()))) + 16, '\0');
+        const uLong before = stream.total_out;
         stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
         stream.avail_in = uInt(piece.size());
         stream.next_out = reinterpret_cast<Bytef *>(out.data());
         stream.avail_out = uInt(out.size());
         deflate(&stream, Z_FULL_FLUSH);
-        out.truncate(qsizetype(stream.total_out));
-        deflateEnd(&stream);
+        out.truncate(qsizetype(stream.total_out - before));
         chunks.append(out);
-        if (chunks.size() >= 2000)
-            break;
     }
+    deflateEnd(&stream);
     QByteArray file("\x1f\x8b\x08\x04\0\0\0\0\x02\x03", 10);
     appendLe16(file, quint16(10 + 2 * chunks.size()));
     file.append("RA");
@@ -93,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     sections.append(input.mid(at));
 
-    QByteArray compressed = dictzip(sections.size() > 1 ? sections.at(1) : QByteArray(4096, 'x'));
+    QByteArray compressed = dictzip(sections.size() > 1 ? sections.at(1) : QByteArray(600, 'x'));
     if (sections.size() > 2) {
         for (const QByteArray &line : sections.at(2).split('\n')) {
             const QList<QByteArray> edit = line.split(':');

@@ -64,8 +64,8 @@ std::optional<DictdIndex> DictdIndex::parse(
         return refuse(QStringLiteral("the index is larger than %1 bytes").arg(MaxFileBytes));
 
     DictdIndex index;
-    index.m_punctuation = hasAllCharsMarker(bytes) ? LookupKey::Punctuation::Kept
-                                                   : LookupKey::Punctuation::Dropped;
+    index.m_punctuation
+        = hasAllCharsMarker(bytes) ? LookupKey::Punctuation::Kept : LookupKey::Punctuation::Dropped;
     index.m_entries.reserve(size_t(bytes.count('\n') + 1));
     index.m_keys.reserve(bytes.size() / 2);
 
@@ -77,8 +77,8 @@ std::optional<DictdIndex> DictdIndex::parse(
         ++lineNumber;
         if (cancelled && (lineNumber & 0xfff) == 0 && cancelled->load(std::memory_order_relaxed))
             return refuse(QStringLiteral("cancelled"));
-        const char *newline = static_cast<const char *>(
-            std::memchr(data + start, '\n', size_t(total - start)));
+        const char *newline
+            = static_cast<const char *>(std::memchr(data + start, '\n', size_t(total - start)));
         const qsizetype end = newline ? newline - data : total;
         qsizetype lineEnd = end;
         if (lineEnd > start && data[lineEnd - 1] == '\r')

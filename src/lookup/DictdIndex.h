@@ -45,8 +45,8 @@ public:
 
     // bytes: the whole file. The number of lines between checks of `cancelled`, when given, is
     // a few thousand. error: why the index was refused ("line 12: ...").
-    static std::optional<DictdIndex> parse(QByteArray bytes, QString *error,
-        const std::atomic_bool *cancelled = nullptr);
+    static std::optional<DictdIndex> parse(
+        QByteArray bytes, QString *error, const std::atomic_bool *cancelled = nullptr);
 
     // One base-64 number as dictd writes it; nullopt for an empty field, a character outside
     // the alphabet, or a number beyond MaxNumber.

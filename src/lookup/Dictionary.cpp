@@ -22,7 +22,8 @@ std::unique_ptr<Dictionary> Dictionary::load(
     if (!file.open(QIODevice::ReadOnly))
         return refuse(file.errorString());
     if (file.size() > DictdIndex::MaxFileBytes)
-        return refuse(QStringLiteral("the index is larger than %1 bytes").arg(DictdIndex::MaxFileBytes));
+        return refuse(
+            QStringLiteral("the index is larger than %1 bytes").arg(DictdIndex::MaxFileBytes));
     QByteArray bytes = file.readAll();
     file.close();
     QString why;

@@ -38,7 +38,8 @@ constexpr KnownDictionary EnglishOnly[] = {
 QString dataPathFor(const QString &indexPath)
 {
     const QString stem = indexPath.left(indexPath.size() - int(sizeof(".index") - 1));
-    for (const QString &candidate : { stem + QStringLiteral(".dict.dz"), stem + QStringLiteral(".dict") }) {
+    for (const QString &candidate :
+        { stem + QStringLiteral(".dict.dz"), stem + QStringLiteral(".dict") }) {
         if (QFileInfo(candidate).isFile())
             return candidate;
     }
@@ -174,7 +175,7 @@ DictionaryInfo describe(const QString &indexPath)
     QFile index(indexPath);
     if (!index.open(QIODevice::ReadOnly))
         return info;
-    const QByteArray head = index.read(HeadBytes);
+    const QByteArray head = index.read(std::min(index.size(), HeadBytes));
     const QString shortName = ownEntry(head, info.dataPath,
         { QByteArrayLiteral("00-database-short"), QByteArrayLiteral("00databaseshort") });
     if (!shortName.isEmpty())
@@ -208,10 +209,11 @@ QList<DictionaryInfo> find(const QStringList &folders)
             found.append(describe(path));
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const DictionaryInfo &a, const DictionaryInfo &b) {
-        return std::tie(a.fromLanguage, a.toLanguage, a.name)
-            < std::tie(b.fromLanguage, b.toLanguage, b.name);
-    });
+    std::stable_sort(
+        found.begin(), found.end(), [](const DictionaryInfo &a, const DictionaryInfo &b) {
+            return std::tie(a.fromLanguage, a.toLanguage, a.name)
+                < std::tie(b.fromLanguage, b.toLanguage, b.name);
+        });
     return found;
 }
 

@@ -148,7 +148,7 @@ bool DictzipFile::open(const QString &path, QString *error)
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         return refuse(m_file.errorString());
-    const QByteArray head = m_file.read(HeaderBytes);
+    const QByteArray head = m_file.read(std::min(m_file.size(), HeaderBytes));
     m_compressed = head.size() >= 2 && quint8(head[0]) == 0x1f && quint8(head[1]) == 0x8b;
     m_cache[0] = m_cache[1] = Cached();
     if (!m_compressed) {
@@ -195,15 +195,16 @@ std::optional<QByteArray> DictzipFile::chunk(qsizetype index, QString *error)
     const qint64 start = m_table.chunkStarts.at(index);
     const qint64 size = m_table.chunkStarts.at(index + 1) - start;
     const bool last = index == m_table.chunkStarts.size() - 2;
-    const quint32 expected = last
-        ? quint32(m_table.textSize - quint64(index) * m_table.chunkLength)
-        : m_table.chunkLength;
+    const quint32 expected = last ? quint32(m_table.textSize - quint64(index) * m_table.chunkLength)
+                                  : m_table.chunkLength;
     QByteArray compressed;
     if (m_file.seek(start))
         compressed = m_file.read(size);
     if (compressed.size() != size) {
         if (error)
-            *error = QStringLiteral("chunk %1 cannot be read: %2").arg(index).arg(m_file.errorString());
+            *error = QStringLiteral("chunk %1 cannot be read: %2")
+                         .arg(index)
+                         .arg(m_file.errorString());
         return std::nullopt;
     }
     std::optional<QByteArray> text = inflateChunk(compressed, expected);
@@ -252,7 +253,8 @@ std::optional<QByteArray> DictzipFile::read(quint64 offset, quint32 length, QStr
             return std::nullopt;
         const quint64 pieceStart = quint64(i) * chunkLength;
         const quint64 from = std::max(offset, pieceStart) - pieceStart;
-        const quint64 to = std::min(offset + length, pieceStart + quint64(piece->size())) - pieceStart;
+        const quint64 to
+            = std::min(offset + length, pieceStart + quint64(piece->size())) - pieceStart;
         text.append(piece->constData() + from, qsizetype(to - from));
     }
     return text;

@@ -45,7 +45,8 @@ QString folded(QStringView text, Punctuation punctuation)
         }
     }
     // Decomposed accents (as some editors save them) must meet the composed ones of the index.
-    const QString composed = ascii ? QString() : text.toString().normalized(QString::NormalizationForm_C);
+    const QString composed
+        = ascii ? QString() : text.toString().normalized(QString::NormalizationForm_C);
     const QStringView source = ascii ? text : QStringView(composed);
 
     QString out;

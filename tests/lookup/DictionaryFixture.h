@@ -20,8 +20,9 @@ inline QList<std::pair<QString, QString>> entries()
 {
     QString longText;
     for (int line = 1; line <= 2600; ++line)
-        longText += QStringLiteral("Zeile %1: ein sehr langer Eintrag, der über mehrere Blöcke geht.\n")
-                        .arg(line, 5, 10, QChar(u'0'));
+        longText
+            += QStringLiteral("Zeile %1: ein sehr langer Eintrag, der über mehrere Blöcke geht.\n")
+                   .arg(line, 5, 10, QChar(u'0'));
     return {
         { QStringLiteral("Haus"), QStringLiteral("house, home") },
         { QStringLiteral("hören"), QStringLiteral("to hear") },
@@ -46,8 +47,8 @@ inline QList<std::pair<QString, QString>> entries()
     };
 }
 
-inline bool run(const QString &program, const QStringList &arguments, const QByteArray &input,
-    QString *error)
+inline bool run(
+    const QString &program, const QStringList &arguments, const QByteArray &input, QString *error)
 {
     QProcess process;
     process.start(program, arguments);
@@ -59,7 +60,8 @@ inline bool run(const QString &program, const QStringList &arguments, const QByt
     process.closeWriteChannel();
     process.waitForFinished(60000);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        *error = program + QStringLiteral(" failed: ")
+            + QString::fromLocal8Bit(process.readAllStandardError());
         return false;
     }
     return true;

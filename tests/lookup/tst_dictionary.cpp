@@ -61,8 +61,7 @@ QString TestDictionary::copy(const QString &name)
         QFile::remove(base + QLatin1String(suffix));
         if (!QFile::copy(m_base + QLatin1String(suffix), base + QLatin1String(suffix)))
             return {};
-        QFile::setPermissions(base + QLatin1String(suffix),
-            QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(base + QLatin1String(suffix), QFile::ReadOwner | QFile::WriteOwner);
     }
     return base;
 }
@@ -106,7 +105,9 @@ void TestDictionary::lookUp_data()
     QTest::newRow("umlaut") << "hören" << QStringList { "to hear" };
     QTest::newRow("umlaut upper case") << "ÄRGER" << QStringList { "trouble" };
     QTest::newRow("accent, case folded") << "école" << QStringList { "school" };
-    QTest::newRow("accent decomposed") << QString::fromUtf8("E\xCC\x81" "cole") << QStringList { "school" };
+    QTest::newRow("accent decomposed") << QString::fromUtf8("E\xCC\x81"
+                                                            "cole")
+                                       << QStringList { "school" };
     QTest::newRow("accent kept") << "ecole" << QStringList {};
     QTest::newRow("sharp s") << "Straße" << QStringList { "street" };
     QTest::newRow("two words") << "hören auf" << QStringList { "to listen to" };
@@ -177,7 +178,8 @@ void TestDictionary::allCharsIndexKeepsPunctuation()
         QStringLiteral("All characters"), { QStringLiteral("--allchars") }, false);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QString why;
-    std::unique_ptr<Dictionary> dictionary = load(m_dir.filePath(QStringLiteral("allchars-deu-eng")), &why);
+    std::unique_ptr<Dictionary> dictionary
+        = load(m_dir.filePath(QStringLiteral("allchars-deu-eng")), &why);
     QVERIFY2(dictionary, qPrintable(why));
     QCOMPARE(dictionary->index().punctuation(), LookupKey::Punctuation::Kept);
     QCOMPARE(m_dictionary->index().punctuation(), LookupKey::Punctuation::Dropped);
@@ -194,15 +196,24 @@ void TestDictionary::damaged_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason"); // a part of the error
 
-    QTest::newRow("chunk count") << "count" << "chunk table";
-    QTest::newRow("table version") << "version" << "version";
-    QTest::newRow("cut short") << "truncate" << "needs";
-    QTest::newRow("plain gzip") << "gzip" << "without the dictzip chunk table";
-    QTest::newRow("empty text file") << "empty" << "beyond the end";
-    QTest::newRow("index line without tabs") << "line" << "line 3";
-    QTest::newRow("index number") << "number" << "line 2";
-    QTest::newRow("index beyond the text") << "beyond" << "beyond the end";
-    QTest::newRow("empty index") << "noindex" << "no entries";
+    QTest::newRow("chunk count") << "count"
+                                 << "chunk table";
+    QTest::newRow("table version") << "version"
+                                   << "version";
+    QTest::newRow("cut short") << "truncate"
+                               << "needs";
+    QTest::newRow("plain gzip") << "gzip"
+                                << "without the dictzip chunk table";
+    QTest::newRow("empty text file") << "empty"
+                                     << "beyond the end";
+    QTest::newRow("index line without tabs") << "line"
+                                             << "line 3";
+    QTest::newRow("index number") << "number"
+                                  << "line 2";
+    QTest::newRow("index beyond the text") << "beyond"
+                                           << "beyond the end";
+    QTest::newRow("empty index") << "noindex"
+                                 << "no entries";
 }
 
 void TestDictionary::damaged()
@@ -315,21 +326,29 @@ void TestDictionary::languagesOfFileName_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
 
-    QTest::newRow("freedict") << "freedict-deu-eng" << "de"
+    QTest::newRow("freedict") << "freedict-deu-eng"
+                              << "de"
                               << "en";
-    QTest::newRow("two letters") << "de-en" << "de"
+    QTest::newRow("two letters") << "de-en"
+                                 << "de"
                                  << "en";
-    QTest::newRow("package style") << "dict-fr-en" << "fr"
+    QTest::newRow("package style") << "dict-fr-en"
+                                   << "fr"
                                    << "en";
-    QTest::newRow("underscore") << "rus_eng" << "ru"
+    QTest::newRow("underscore") << "rus_eng"
+                                << "ru"
                                 << "en";
-    QTest::newRow("bibliographic code") << "ger-fre" << "de"
+    QTest::newRow("bibliographic code") << "ger-fre"
+                                        << "de"
                                         << "fr";
-    QTest::newRow("three-letter only code") << "freedict-ast-spa" << "ast"
+    QTest::newRow("three-letter only code") << "freedict-ast-spa"
+                                            << "ast"
                                             << "es";
-    QTest::newRow("english only") << "gcide" << "en"
+    QTest::newRow("english only") << "gcide"
+                                  << "en"
                                   << "en";
-    QTest::newRow("nothing") << "jmdict" << ""
+    QTest::newRow("nothing") << "jmdict"
+                             << ""
                              << "";
 }
 
