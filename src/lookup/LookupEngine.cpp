@@ -88,7 +88,8 @@ Dictionary *LookupEngine::dictionaryFor(const DictionaryInfo &info,
         return loaded->second.get();
     const auto unusable = m_unusable.constFind(info.indexPath);
     if (unusable != m_unusable.cend()) {
-        problems->append({ LookupAnswer::Problem::Kind::DictionaryUnusable, info.indexPath, *unusable });
+        problems->append(
+            { LookupAnswer::Problem::Kind::DictionaryUnusable, info.indexPath, *unusable });
         return nullptr;
     }
     QString error;
@@ -97,7 +98,8 @@ Dictionary *LookupEngine::dictionaryFor(const DictionaryInfo &info,
         if (cancelledNow(cancelled))
             return nullptr; // not the dictionary's fault: tried again next time
         m_unusable.insert(info.indexPath, error);
-        problems->append({ LookupAnswer::Problem::Kind::DictionaryUnusable, info.indexPath, error });
+        problems->append(
+            { LookupAnswer::Problem::Kind::DictionaryUnusable, info.indexPath, error });
         return nullptr;
     }
     Dictionary *raw = dictionary.get();
@@ -105,7 +107,8 @@ Dictionary *LookupEngine::dictionaryFor(const DictionaryInfo &info,
     return raw;
 }
 
-WordStemmer *LookupEngine::stemmerFor(const QString &language, QList<LookupAnswer::Problem> *problems)
+WordStemmer *LookupEngine::stemmerFor(
+    const QString &language, QList<LookupAnswer::Problem> *problems)
 {
     if (language.isEmpty())
         return nullptr;
@@ -145,13 +148,12 @@ QList<LookupAnswer::Problem> LookupEngine::prepare(
     return problems;
 }
 
-QList<LookupEngine::Candidate> LookupEngine::candidates(const LookupRequest &request,
-    const QString &language, WordSpan *word, WordStemmer *stemmer)
+QList<LookupEngine::Candidate> LookupEngine::candidates(
+    const LookupRequest &request, const QString &language, WordSpan *word, WordStemmer *stemmer)
 {
     QList<Candidate> forms;
-    const auto stemsOf = [stemmer](const QString &text) {
-        return stemmer ? stemmer->stems(text) : QStringList();
-    };
+    const auto stemsOf
+        = [stemmer](const QString &text) { return stemmer ? stemmer->stems(text) : QStringList(); };
     if (request.position < 0) {
         const QString whole = request.line.simplified();
         *word = { 0, request.line.size(), whole };
@@ -181,7 +183,8 @@ QList<LookupEngine::Candidate> LookupEngine::candidates(const LookupRequest &req
     if (language == u"de") {
         const qsizetype last = clauseEnd(request.line, words, k);
         const QString particle = last >= 0 ? words.at(last).text : QString();
-        if (!particle.isEmpty() && particle.size() <= MaxParticleLength && particle.at(0).isLower()) {
+        if (!particle.isEmpty() && particle.size() <= MaxParticleLength
+            && particle.at(0).isLower()) {
             forms.append({ particle + written.toLower(), LookupEntry::Form::Particle });
             for (const QString &stem : stems)
                 forms.append({ particle + stem.toLower(), LookupEntry::Form::Particle });

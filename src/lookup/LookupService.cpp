@@ -26,8 +26,7 @@ LookupService::~LookupService()
     m_thread->wait();
 }
 
-template<typename Work>
-void LookupService::post(Work work)
+template<typename Work> void LookupService::post(Work work)
 {
     QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);
 }
@@ -39,12 +38,15 @@ void LookupService::refresh()
     post([self, engine] {
         const QList<DictionaryInfo> found = engine->refresh();
         // Back on the service's thread; dropped when the service is gone by then.
-        QMetaObject::invokeMethod(self.data(), [self, found] {
-            if (!self)
-                return;
-            self->m_dictionaries = found;
-            emit self->dictionariesChanged(found);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, found] {
+                if (!self)
+                    return;
+                self->m_dictionaries = found;
+                emit self->dictionariesChanged(found);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -57,10 +59,13 @@ void LookupService::prepare(const QString &language)
         const QList<LookupAnswer::Problem> problems = engine->prepare(language, cancelled.get());
         if (cancelled->load())
             return;
-        QMetaObject::invokeMethod(self.data(), [self, language, problems] {
-            if (self)
-                emit self->prepared(language, problems);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, language, problems] {
+                if (self)
+                    emit self->prepared(language, problems);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -75,10 +80,13 @@ quint64 LookupService::lookUp(const LookupRequest &request)
         if (cancelled->load())
             return;
         answer.id = id;
-        QMetaObject::invokeMethod(self.data(), [self, answer] {
-            if (self)
-                emit self->answered(answer);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, answer] {
+                if (self)
+                    emit self->answered(answer);
+            },
+            Qt::QueuedConnection);
     });
     return id;
 }

@@ -30,8 +30,8 @@ class LookupService : public QObject
     Q_OBJECT
 
 public:
-    explicit LookupService(
-        LookupEngine::Folders folders = LookupEngine::Folders::standard(), QObject *parent = nullptr);
+    explicit LookupService(LookupEngine::Folders folders = LookupEngine::Folders::standard(),
+        QObject *parent = nullptr);
     ~LookupService() override;
 
     // Finds the installed dictionaries again (a package installed while the player runs);
@@ -54,8 +54,7 @@ signals:
 
 private:
     // Runs work on the worker thread.
-    template<typename Work>
-    void post(Work work);
+    template<typename Work> void post(Work work);
 
     std::shared_ptr<LookupEngine> m_engine;
     std::shared_ptr<std::atomic_bool> m_cancelled;

@@ -22,7 +22,8 @@ QStringList WordStemmer::standardFolders()
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    return { QStringLiteral("/usr/share/hunspell"), base + QStringLiteral("/tevoroplayer/hunspell") };
+    return { QStringLiteral("/usr/share/hunspell"),
+        base + QStringLiteral("/tevoroplayer/hunspell") };
 }
 
 QString WordStemmer::affixFileFor(const QString &language, const QStringList &folders)
@@ -34,7 +35,8 @@ QString WordStemmer::affixFileFor(const QString &language, const QStringList &fo
     QString other;
     for (const QString &folder : folders) {
         const QDir dir(folder);
-        const QStringList names = dir.entryList({ QStringLiteral("*.aff") }, QDir::Files, QDir::Name);
+        const QStringList names
+            = dir.entryList({ QStringLiteral("*.aff") }, QDir::Files, QDir::Name);
         for (const QString &name : names) {
             const QString locale = name.chopped(4);
             if (!QFileInfo::exists(dir.filePath(locale + QStringLiteral(".dic"))))

@@ -164,8 +164,8 @@ QList<WordSpan> split(QStringView line, QStringView language)
             continue;
         const qsizetype start = points[first].start;
         const qsizetype end = points[i - 1].start + points[i - 1].length;
-        appendSplit({ start, end - start, line.sliced(start, end - start).toString() }, language,
-            words);
+        appendSplit(
+            { start, end - start, line.sliced(start, end - start).toString() }, language, words);
     }
     return words;
 }

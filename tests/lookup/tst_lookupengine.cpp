@@ -39,7 +39,8 @@ void TestLookupEngine::initTestCase()
     const QString error = DictionaryFixture::make(m_dir.path(), QStringLiteral("test-deu-eng"),
         QStringLiteral("Test German-English"), {}, false);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QVERIFY2(!WordStemmer::affixFileFor(QStringLiteral("de"), WordStemmer::standardFolders()).isEmpty(),
+    QVERIFY2(
+        !WordStemmer::affixFileFor(QStringLiteral("de"), WordStemmer::standardFolders()).isEmpty(),
         "hunspell-de-de is not installed (scripts/install-deps installs it)");
 }
 
@@ -53,15 +54,24 @@ void TestLookupEngine::stems_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("stem"); // one of the stems; empty: none
 
-    QTest::newRow("verb, second person") << "gehst" << "gehen";
-    QTest::newRow("verb, third person") << "geht" << "gehen";
-    QTest::newRow("verb, past") << "hörte" << "hören";
-    QTest::newRow("plural with umlaut") << "Häuser" << "Haus";
-    QTest::newRow("genitive") << "Hauses" << "Haus";
-    QTest::newRow("superlative") << "schönsten" << "schön";
-    QTest::newRow("upper case word") << "HÄUSER" << "Haus";
-    QTest::newRow("dictionary form itself") << "Haus" << "";
-    QTest::newRow("unknown") << "Xyzzyq" << "";
+    QTest::newRow("verb, second person") << "gehst"
+                                         << "gehen";
+    QTest::newRow("verb, third person") << "geht"
+                                        << "gehen";
+    QTest::newRow("verb, past") << "hörte"
+                                << "hören";
+    QTest::newRow("plural with umlaut") << "Häuser"
+                                        << "Haus";
+    QTest::newRow("genitive") << "Hauses"
+                              << "Haus";
+    QTest::newRow("superlative") << "schönsten"
+                                 << "schön";
+    QTest::newRow("upper case word") << "HÄUSER"
+                                     << "Haus";
+    QTest::newRow("dictionary form itself") << "Haus"
+                                            << "";
+    QTest::newRow("unknown") << "Xyzzyq"
+                             << "";
 }
 
 void TestLookupEngine::stems()
@@ -86,31 +96,46 @@ void TestLookupEngine::lookUp_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("found"); // "form kind:headword" of each entry, in order
 
-    QTest::newRow("as written") << "Das ist schön." << "schön"
+    QTest::newRow("as written") << "Das ist schön."
+                                << "schön"
                                 << "de" << QStringList { "written:schön" };
-    QTest::newRow("case folded") << "HAUS!" << "HAUS"
+    QTest::newRow("case folded") << "HAUS!"
+                                 << "HAUS"
                                  << "de" << QStringList { "written:haus" };
-    QTest::newRow("stem of a plural") << "Die Häuser sind alt." << "Häuser"
+    QTest::newRow("stem of a plural") << "Die Häuser sind alt."
+                                      << "Häuser"
                                       << "de" << QStringList { "stem:haus" };
-    QTest::newRow("stem of a verb") << "Du gehst nach Hause." << "gehst"
+    QTest::newRow("stem of a verb") << "Du gehst nach Hause."
+                                    << "gehst"
                                     << "de" << QStringList { "stem:gehen" };
-    QTest::newRow("stem of an adjective") << "Ein schönes Kind" << "schönes"
+    QTest::newRow("stem of an adjective") << "Ein schönes Kind"
+                                          << "schönes"
                                           << "de" << QStringList { "stem:schön" };
-    QTest::newRow("phrase first, then the word") << "Sie hören auf ihn." << "hören"
-                                                 << "de" << QStringList { "phrase:hören auf", "written:hören" };
-    QTest::newRow("separable verb") << "Ich höre jetzt auf." << "höre"
+    QTest::newRow("phrase first, then the word")
+        << "Sie hören auf ihn."
+        << "hören"
+        << "de" << QStringList { "phrase:hören auf", "written:hören" };
+    QTest::newRow("separable verb") << "Ich höre jetzt auf."
+                                    << "höre"
                                     << "de" << QStringList { "particle:aufhören", "stem:hören" };
-    QTest::newRow("two entries of one headword") << "Auf der Bank." << "Bank"
-                                                 << "de" << QStringList { "written:bank", "written:bank" };
-    QTest::newRow("hyphenated whole") << "Ein well-known Fall" << "known"
+    QTest::newRow("two entries of one headword")
+        << "Auf der Bank."
+        << "Bank"
+        << "de" << QStringList { "written:bank", "written:bank" };
+    QTest::newRow("hyphenated whole") << "Ein well-known Fall"
+                                      << "known"
                                       << "de" << QStringList { "written:wellknown" };
-    QTest::newRow("language by another tag") << "Das ist schön." << "schön"
+    QTest::newRow("language by another tag") << "Das ist schön."
+                                             << "schön"
                                              << "ger" << QStringList { "written:schön" };
-    QTest::newRow("no language: every dictionary") << "Das ist schön." << "schön"
+    QTest::newRow("no language: every dictionary") << "Das ist schön."
+                                                   << "schön"
                                                    << "" << QStringList { "written:schön" };
-    QTest::newRow("missing") << "Das ist xyzzyq." << "xyzzyq"
+    QTest::newRow("missing") << "Das ist xyzzyq."
+                             << "xyzzyq"
                              << "de" << QStringList {};
-    QTest::newRow("click on a sign") << "Ja, gut." << ","
+    QTest::newRow("click on a sign") << "Ja, gut."
+                                     << ","
                                      << "de" << QStringList {};
 }
 
@@ -139,7 +164,8 @@ void TestLookupEngine::lookUp()
 void TestLookupEngine::typedPhrase()
 {
     LookupEngine engine(folders());
-    const LookupAnswer answer = engine.lookUp({ QStringLiteral(" hören   auf "), -1, QStringLiteral("de") });
+    const LookupAnswer answer
+        = engine.lookUp({ QStringLiteral(" hören   auf "), -1, QStringLiteral("de") });
     QCOMPARE(answer.entries.size(), 1);
     QCOMPARE(answer.entries.first().form, QStringLiteral("hören auf"));
     QVERIFY(answer.entries.first().definition.contains(u"to listen to"));
@@ -148,7 +174,8 @@ void TestLookupEngine::typedPhrase()
 void TestLookupEngine::languageWithoutDictionary()
 {
     LookupEngine engine(folders());
-    const LookupAnswer answer = engine.lookUp({ QStringLiteral("Bonjour Haus"), 8, QStringLiteral("fr") });
+    const LookupAnswer answer
+        = engine.lookUp({ QStringLiteral("Bonjour Haus"), 8, QStringLiteral("fr") });
     QVERIFY(answer.noDictionary);
     QVERIFY(answer.entries.isEmpty());
     QCOMPARE(answer.language, QStringLiteral("fr"));
@@ -169,7 +196,8 @@ void TestLookupEngine::damagedDictionaryIsReportedOthersAnswer()
     LookupEngine engine({ { m_dir.path(), other.path() }, WordStemmer::standardFolders() });
     QCOMPARE(engine.refresh().size(), 2);
     for (int round = 0; round < 2; ++round) {
-        const LookupAnswer answer = engine.lookUp({ QStringLiteral("Haus"), 0, QStringLiteral("de") });
+        const LookupAnswer answer
+            = engine.lookUp({ QStringLiteral("Haus"), 0, QStringLiteral("de") });
         QCOMPARE(answer.entries.size(), 1);
         QCOMPARE(answer.problems.size(), 1);
         QCOMPARE(answer.problems.first().kind, LookupAnswer::Problem::Kind::DictionaryUnusable);

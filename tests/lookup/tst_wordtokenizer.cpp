@@ -23,49 +23,59 @@ void TestWordTokenizer::split_data()
 
     QTest::newRow("plain") << "Where are you going?"
                            << "en" << QStringList { "Where", "are", "you", "going" };
-    QTest::newRow("english contraction") << "I don't know, it's John's."
-                                         << "en" << QStringList { "I", "don't", "know", "it's", "John's" };
+    QTest::newRow("english contraction")
+        << "I don't know, it's John's."
+        << "en" << QStringList { "I", "don't", "know", "it's", "John's" };
     QTest::newRow("typographic apostrophe") << "I don’t know."
                                             << "en" << QStringList { "I", "don’t", "know" };
-    QTest::newRow("quotes are no apostrophes") << "He said 'stop' and ‘go’."
-                                               << "en" << QStringList { "He", "said", "stop", "and", "go" };
-    QTest::newRow("french elision") << "L'homme qu'il aime, c’est l'école."
-                                    << "fr"
-                                    << QStringList { "L'", "homme", "qu'", "il", "aime", "c’", "est", "l'", "école" };
-    QTest::newRow("french word with apostrophe") << "Aujourd'hui, jusqu'à demain."
-                                                 << "fr" << QStringList { "Aujourd'hui", "jusqu'", "à", "demain" };
+    QTest::newRow("quotes are no apostrophes")
+        << "He said 'stop' and ‘go’."
+        << "en" << QStringList { "He", "said", "stop", "and", "go" };
+    QTest::newRow("french elision")
+        << "L'homme qu'il aime, c’est l'école."
+        << "fr" << QStringList { "L'", "homme", "qu'", "il", "aime", "c’", "est", "l'", "école" };
+    QTest::newRow("french word with apostrophe")
+        << "Aujourd'hui, jusqu'à demain."
+        << "fr" << QStringList { "Aujourd'hui", "jusqu'", "à", "demain" };
     QTest::newRow("french hyphen") << "Peut-être, dis-moi, Jean-Pierre."
                                    << "fr" << QStringList { "Peut-être", "dis-moi", "Jean-Pierre" };
-    QTest::newRow("italian elision") << "Dell'anno, un'altra, c'è."
-                                     << "it" << QStringList { "Dell'", "anno", "un'", "altra", "c'", "è" };
+    QTest::newRow("italian elision")
+        << "Dell'anno, un'altra, c'è."
+        << "it" << QStringList { "Dell'", "anno", "un'", "altra", "c'", "è" };
     QTest::newRow("elision only in french") << "l'homme"
                                             << "en" << QStringList { "l'homme" };
-    QTest::newRow("german clitic s") << "Wie geht's? Gibt’s das?"
-                                     << "de" << QStringList { "Wie", "geht", "'s", "Gibt", "’s", "das" };
-    QTest::newRow("german umlauts and sharp s") << "Die Straße, Ärger über Häuser."
-                                                << "de" << QStringList { "Die", "Straße", "Ärger", "über", "Häuser" };
-    QTest::newRow("german compound with hyphen") << "Das Rhein-Main-Gebiet"
-                                                 << "de" << QStringList { "Das", "Rhein-Main-Gebiet" };
+    QTest::newRow("german clitic s")
+        << "Wie geht's? Gibt’s das?"
+        << "de" << QStringList { "Wie", "geht", "'s", "Gibt", "’s", "das" };
+    QTest::newRow("german umlauts and sharp s")
+        << "Die Straße, Ärger über Häuser."
+        << "de" << QStringList { "Die", "Straße", "Ärger", "über", "Häuser" };
+    QTest::newRow("german compound with hyphen")
+        << "Das Rhein-Main-Gebiet"
+        << "de" << QStringList { "Das", "Rhein-Main-Gebiet" };
     QTest::newRow("dialogue dashes") << "- Ja. - Nein -- gut — so."
                                      << "de" << QStringList { "Ja", "Nein", "gut", "so" };
     QTest::newRow("trailing hyphen") << "Bahn- und Autofahrer"
                                      << "de" << QStringList { "Bahn", "und", "Autofahrer" };
-    QTest::newRow("numbers are no words") << "Im Jahr 1984 um 10:30 Uhr, 3D."
-                                          << "de" << QStringList { "Im", "Jahr", "um", "Uhr", "3D" };
+    QTest::newRow("numbers are no words")
+        << "Im Jahr 1984 um 10:30 Uhr, 3D."
+        << "de" << QStringList { "Im", "Jahr", "um", "Uhr", "3D" };
     QTest::newRow("cyrillic") << "Ёлка, как дела? Всё хорошо."
                               << "ru" << QStringList { "Ёлка", "как", "дела", "Всё", "хорошо" };
     QTest::newRow("greek") << "Καλημέρα, τι κάνεις;"
                            << "el" << QStringList { "Καλημέρα", "τι", "κάνεις" };
-    QTest::newRow("arabic with vowel marks") << "مَرْحَبًا بِكَ، يا صديقي."
-                                             << "ar" << QStringList { "مَرْحَبًا", "بِكَ", "يا", "صديقي" };
+    QTest::newRow("arabic with vowel marks")
+        << "مَرْحَبًا بِكَ، يا صديقي."
+        << "ar" << QStringList { "مَرْحَبًا", "بِكَ", "يا", "صديقي" };
     QTest::newRow("hebrew") << "שלום, מה שלומך?"
                             << "he" << QStringList { "שלום", "מה", "שלומך" };
     QTest::newRow("devanagari with vowel signs") << "नमस्ते दुनिया"
                                                  << "hi" << QStringList { "नमस्ते", "दुनिया" };
-    QTest::newRow("decomposed accent") << QString::fromUtf8("Cafe\xCC\x81 noir")
-                                       << "fr" << QStringList { QString::fromUtf8("Cafe\xCC\x81"), "noir" };
-    QTest::newRow("letters beyond the basic plane") << QString::fromUtf8("\xF0\x9D\x90\x80\xF0\x9D\x90\x81 ok")
-                                                    << "en" << QStringList { QString::fromUtf8("\xF0\x9D\x90\x80\xF0\x9D\x90\x81"), "ok" };
+    QTest::newRow("decomposed accent") << QString::fromUtf8("Cafe\xCC\x81 noir") << "fr"
+                                       << QStringList { QString::fromUtf8("Cafe\xCC\x81"), "noir" };
+    QTest::newRow("letters beyond the basic plane")
+        << QString::fromUtf8("\xF0\x9D\x90\x80\xF0\x9D\x90\x81 ok") << "en"
+        << QStringList { QString::fromUtf8("\xF0\x9D\x90\x80\xF0\x9D\x90\x81"), "ok" };
     QTest::newRow("japanese is one run") << "今日は、元気です"
                                          << "ja" << QStringList { "今日は", "元気です" };
     QTest::newRow("empty") << ""
