@@ -138,7 +138,8 @@ int main(int argc, char *argv[])
     for (int round = 0; round < 5; ++round) {
         for (const Click &click : clicks) {
             timer.start();
-            const LookupAnswer answer = engine.lookUp({ click.line, click.position, QStringLiteral("de") });
+            const LookupAnswer answer
+                = engine.lookUp({ click.line, click.position, QStringLiteral("de") });
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             answered += answer.entries.isEmpty() ? 0 : 1;
         }

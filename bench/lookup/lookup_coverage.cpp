@@ -75,7 +75,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_lookup_coverage: %s\n", qPrintable(error));
         return 1;
     }
-    LookupEngine engine({ { QFileInfo(indexPath).absolutePath() }, WordStemmer::standardFolders() });
+    LookupEngine engine(
+        { { QFileInfo(indexPath).absolutePath() }, WordStemmer::standardFolders() });
 
     int words = 0;
     int written = 0;
@@ -92,7 +93,8 @@ int main(int argc, char *argv[])
                     found = !dictionary->find(stem).isEmpty();
             }
             withStems += found ? 1 : 0;
-            const bool looked = !engine.lookUp({ line, word.start, QStringLiteral("de") }).entries.isEmpty();
+            const bool looked
+                = !engine.lookUp({ line, word.start, QStringLiteral("de") }).entries.isEmpty();
             byLookUp += looked ? 1 : 0;
             if (!looked)
                 missing.append(word.text);
@@ -100,7 +102,8 @@ int main(int argc, char *argv[])
     }
     std::printf("%s: %d words (tokens)\n", qPrintable(QFileInfo(textPath).fileName()), words);
     std::printf("as written (case-folded):     %5d  %5.1f %%\n", written, share(written, words));
-    std::printf("as written or a hunspell stem: %5d  %5.1f %%\n", withStems, share(withStems, words));
+    std::printf(
+        "as written or a hunspell stem: %5d  %5.1f %%\n", withStems, share(withStems, words));
     std::printf("by the look-up (also phrases): %5d  %5.1f %%\n", byLookUp, share(byLookUp, words));
     std::printf("not found: %s\n", qPrintable(missing.join(QStringLiteral(", "))));
     return 0;
