@@ -8,11 +8,14 @@
 //             line (phrases, particle verbs, the word, its stems), 5 rounds;
 //   typed     a typed look-up of 2,000 headwords drawn at random from the index;
 //   service   LookupService::lookUp to answered() on the event loop, 200 clicks.
-// Each prints p50, p95 and the slowest; the target is p95 ≤ 50 ms.
+// Each prints p50, p95 and the slowest; the target is p95 ≤ 50 ms. Then what colouring the
+// known words costs: KnownWords::status for every word of the dialogue against a list of
+// 20,000 known words, per word.
 //
 // bench_lookup [--index FILE.index]   exits 1 when a p95 is over the target, 2 on bad options.
 
 #include "lookup/Dictionary.h"
+#include "lookup/KnownWords.h"
 #include "lookup/DictionaryFinder.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/LookupService.h"
@@ -179,6 +182,27 @@ int main(int argc, char *argv[])
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         met = report("service", ms) && met;
+    }
+
+    // Colouring: every word of every line shown asks whether it is known.
+    {
+        QString error;
+        const std::unique_ptr<Dictionary> dictionary = Dictionary::load(info, &error);
+        KnownWords known(QString {});
+        for (qsizetype i = 0; i < 20000; ++i)
+            known.setStatus(QStringLiteral("de"), dictionary->index().headword(i * 25), KnownWords::Status::Known);
+        QStringList words;
+        for (const Click &click : clicks)
+            words.append(WordTokenizer::wordAt(click.line, click.position, u"de")->text);
+        int hits = 0;
+        timer.start();
+        for (int round = 0; round < 100; ++round) {
+            for (const QString &word : std::as_const(words))
+                hits += known.isKnown(QStringLiteral("de"), word) ? 1 : 0;
+        }
+        const double perWord = double(timer.nsecsElapsed()) / 1e3 / (100.0 * double(words.size()));
+        std::printf("known    %.3f µs a word (%d of %lld words known)\n", perWord, hits,
+            100LL * words.size());
     }
     return met ? 0 : 1;
 }

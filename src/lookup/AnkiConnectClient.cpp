@@ -10,7 +10,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-
 namespace {
 
 constexpr int InterfaceVersion = 6;
@@ -28,11 +27,13 @@ AnkiConnectClient::AnkiConnectClient(QUrl address, QObject *parent)
 
 AnkiConnectClient::FieldMap AnkiConnectClient::basicFields()
 {
-    return { { QStringLiteral("Front"),
-                 { QStringLiteral("Sentence"), QStringLiteral("Audio"), QStringLiteral("Picture") } },
+    return {
+        { QStringLiteral("Front"),
+            { QStringLiteral("Sentence"), QStringLiteral("Audio"), QStringLiteral("Picture") } },
         { QStringLiteral("Back"),
             { QStringLiteral("Word"), QStringLiteral("Meaning"), QStringLiteral("Translation"),
-                QStringLiteral("Source") } } };
+                QStringLiteral("Source") } }
+    };
 }
 
 void AnkiConnectClient::send(const QString &action, const QJsonObject &params,
@@ -70,7 +71,8 @@ void AnkiConnectClient::send(const QString &action, const QJsonObject &params,
 
 void AnkiConnectClient::probe()
 {
-    send(QStringLiteral("version"), {},
+    send(
+        QStringLiteral("version"), {},
         [this](const QJsonValue &result) { emit probed(true, result.toInt()); },
         [this](const QString &) { emit probed(false, 0); });
 }
@@ -110,7 +112,8 @@ void AnkiConnectClient::storeThenAdd(QStringList media, const QJsonObject &note)
     const auto fail = [this](const QString &reason) { emit failed(reason); };
     // The media one after another, then the note: a note must not name media Anki lacks.
     if (media.isEmpty()) {
-        send(QStringLiteral("addNote"), { { QStringLiteral("note"), note } },
+        send(
+            QStringLiteral("addNote"), { { QStringLiteral("note"), note } },
             [this](const QJsonValue &result) { emit cardAdded(qint64(result.toDouble())); }, fail);
         return;
     }
@@ -122,6 +125,7 @@ void AnkiConnectClient::storeThenAdd(QStringList media, const QJsonObject &note)
     }
     const QJsonObject params { { QStringLiteral("filename"), QFileInfo(path).fileName() },
         { QStringLiteral("data"), QString::fromLatin1(file.readAll().toBase64()) } };
-    send(QStringLiteral("storeMediaFile"), params,
+    send(
+        QStringLiteral("storeMediaFile"), params,
         [this, media, note](const QJsonValue &) { storeThenAdd(media, note); }, fail);
 }

@@ -118,8 +118,8 @@ struct Clip
             if (av_frame_get_buffer(chunk, 0) < 0)
                 return fail(QStringLiteral("out of memory"));
             if (padded)
-                av_samples_set_silence(chunk->data, 0, frameSize, encoder->ch_layout.nb_channels,
-                    encoder->sample_fmt);
+                av_samples_set_silence(
+                    chunk->data, 0, frameSize, encoder->ch_layout.nb_channels, encoder->sample_fmt);
             av_audio_fifo_read(fifo, reinterpret_cast<void **>(chunk->data), available);
             chunk->pts = *samplesOut;
             *samplesOut += chunk->nb_samples;
@@ -133,8 +133,8 @@ struct Clip
     }
 };
 
-bool openOutput(Clip &clip, const Format &format, const AVCodec *codec, const QString &path,
-    int channels)
+bool openOutput(
+    Clip &clip, const Format &format, const AVCodec *codec, const QString &path, int channels)
 {
     clip.encoder = avcodec_alloc_context3(codec);
     if (!clip.encoder)
@@ -144,7 +144,8 @@ bool openOutput(Clip &clip, const Format &format, const AVCodec *codec, const QS
     clip.encoder->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     clip.encoder->bit_rate = channels > 1 ? 128000 : 80000;
     clip.encoder->time_base = AVRational { 1, format.sampleRate };
-    if (avformat_alloc_output_context2(&clip.output, nullptr, format.muxer, nullptr) < 0 || !clip.output)
+    if (avformat_alloc_output_context2(&clip.output, nullptr, format.muxer, nullptr) < 0
+        || !clip.output)
         return clip.fail(QStringLiteral("no %1 writer").arg(QLatin1String(format.muxer)));
     if (clip.output->oformat->flags & AVFMT_GLOBALHEADER)
         clip.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -157,12 +158,14 @@ bool openOutput(Clip &clip, const Format &format, const AVCodec *codec, const QS
         return clip.fail(QStringLiteral("out of memory"));
     stream->time_base = clip.encoder->time_base;
     avcodec_parameters_from_context(stream->codecpar, clip.encoder);
-    const int io = avio_open(&clip.output->pb, QFile::encodeName(path).constData(), AVIO_FLAG_WRITE);
+    const int io
+        = avio_open(&clip.output->pb, QFile::encodeName(path).constData(), AVIO_FLAG_WRITE);
     if (io < 0)
         return clip.fail(QStringLiteral("%1 cannot be written: %2").arg(path, avError(io)));
     const int header = avformat_write_header(clip.output, nullptr);
     if (header < 0)
-        return clip.fail(QStringLiteral("the clip's header cannot be written: %1").arg(avError(header)));
+        return clip.fail(
+            QStringLiteral("the clip's header cannot be written: %1").arg(avError(header)));
     return true;
 }
 
@@ -211,22 +214,26 @@ std::optional<QString> AudioClipMaker::make(
     const QByteArray film = QFile::encodeName(request.filmPath);
     int status = avformat_open_input(&clip.input, film.constData(), nullptr, nullptr);
     if (status < 0)
-        return refuse(QStringLiteral("%1 cannot be opened: %2").arg(request.filmPath, avError(status)));
+        return refuse(
+            QStringLiteral("%1 cannot be opened: %2").arg(request.filmPath, avError(status)));
     status = avformat_find_stream_info(clip.input, nullptr);
     if (status < 0)
-        return refuse(QStringLiteral("%1 cannot be read: %2").arg(request.filmPath, avError(status)));
+        return refuse(
+            QStringLiteral("%1 cannot be read: %2").arg(request.filmPath, avError(status)));
     const AVCodec *decoderCodec = nullptr;
     const int streamIndex
         = av_find_best_stream(clip.input, AVMEDIA_TYPE_AUDIO, -1, -1, &decoderCodec, 0);
     if (streamIndex < 0 || !decoderCodec)
-        return refuse(QStringLiteral("%1 has no sound the player can decode").arg(request.filmPath));
+        return refuse(
+            QStringLiteral("%1 has no sound the player can decode").arg(request.filmPath));
     AVStream *stream = clip.input->streams[streamIndex];
     clip.decoder = avcodec_alloc_context3(decoderCodec);
     if (!clip.decoder || avcodec_parameters_to_context(clip.decoder, stream->codecpar) < 0)
         return refuse(QStringLiteral("out of memory"));
     status = avcodec_open2(clip.decoder, decoderCodec, nullptr);
     if (status < 0)
-        return refuse(QStringLiteral("the film's sound cannot be decoded: %1").arg(avError(status)));
+        return refuse(
+            QStringLiteral("the film's sound cannot be decoded: %1").arg(avError(status)));
     if (clip.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int channels = std::max(1, clip.decoder->ch_layout.nb_channels);
         av_channel_layout_uninit(&clip.decoder->ch_layout);
@@ -246,7 +253,8 @@ std::optional<QString> AudioClipMaker::make(
         return refuse(QStringLiteral("libavcodec has no MP3, Opus or Vorbis encoder here"));
     if (!QDir().mkpath(request.folder))
         return refuse(QStringLiteral("the folder %1 cannot be made").arg(request.folder));
-    const QString path = QDir(request.folder).filePath(request.baseName + QLatin1String(format->extension));
+    const QString path
+        = QDir(request.folder).filePath(request.baseName + QLatin1String(format->extension));
     const QString partial = path + QStringLiteral(".part");
     const int channels = std::min(2, clip.decoder->ch_layout.nb_channels);
     if (!openOutput(clip, *format, encoderCodec, partial, channels)) {
@@ -267,8 +275,8 @@ std::optional<QString> AudioClipMaker::make(
     const double origin = clip.input->start_time != AV_NOPTS_VALUE
         ? double(clip.input->start_time) / AV_TIME_BASE
         : 0.0;
-    const qint64 seekTarget = av_rescale_q(qint64((from + origin) * AV_TIME_BASE), AV_TIME_BASE_Q,
-        stream->time_base);
+    const qint64 seekTarget
+        = av_rescale_q(qint64((from + origin) * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base);
     av_seek_frame(clip.input, streamIndex, seekTarget, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(clip.decoder);
 
@@ -311,7 +319,8 @@ std::optional<QString> AudioClipMaker::make(
             const bool planar = av_sample_fmt_is_planar(clip.encoder->sample_fmt);
             const int bytes = av_get_bytes_per_sample(clip.encoder->sample_fmt);
             for (int c = 0; c < (planar ? channels : 1); ++c)
-                planes[size_t(c)] = data[c] + size_t(offset) * size_t(bytes) * size_t(planar ? 1 : channels);
+                planes[size_t(c)]
+                    = data[c] + size_t(offset) * size_t(bytes) * size_t(planar ? 1 : channels);
             av_audio_fifo_write(clip.fifo, reinterpret_cast<void **>(planes.data()), count);
             kept += count;
         }
@@ -347,7 +356,8 @@ std::optional<QString> AudioClipMaker::make(
         }
     }
     if (ok && kept == 0)
-        ok = clip.fail(QStringLiteral("the film has no sound between %1 s and %2 s").arg(from).arg(to));
+        ok = clip.fail(
+            QStringLiteral("the film has no sound between %1 s and %2 s").arg(from).arg(to));
     if (ok)
         ok = clip.encode(&samplesOut, true);
     if (ok) {
@@ -385,9 +395,9 @@ quint64 AudioClipMaker::start(const Request &request)
             return;
         AudioClipMaker *maker = link->maker;
         const QString made = path.value_or(QString());
-        QMetaObject::invokeMethod(maker, [maker, job, made, error] {
-            emit maker->finished(job, made, error);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            maker, [maker, job, made, error] { emit maker->finished(job, made, error); },
+            Qt::QueuedConnection);
     }));
     return job;
 }

@@ -42,8 +42,8 @@ public:
 
     // The request for a line shown from lineStart to lineEnd (film times, after the subtitles'
     // delay and fit): padded by PaddingSeconds on both sides, never before the film's start.
-    static Request forLine(const QString &filmPath, double lineStartSeconds,
-        double lineEndSeconds, const QString &folder, const QString &baseName);
+    static Request forLine(const QString &filmPath, double lineStartSeconds, double lineEndSeconds,
+        const QString &folder, const QString &baseName);
 
     // The clip's path, or nullopt and a reason.
     static std::optional<QString> make(

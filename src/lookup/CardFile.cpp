@@ -87,7 +87,8 @@ QString CardFile::guid(const StudyCard &card)
         + card.word().toUtf8();
     const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha1);
     return QStringLiteral("tevoro-")
-        + QString::fromLatin1(hash.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(16));
+        + QString::fromLatin1(
+            hash.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(16));
 }
 
 QStringList CardFile::fields(const StudyCard &card)
@@ -109,10 +110,10 @@ QStringList CardFile::fields(const StudyCard &card)
     const QString picture = card.stillPath.isEmpty()
         ? QString()
         : QStringLiteral("<img src=\"%1\">").arg(escaped(QFileInfo(card.stillPath).fileName()));
-    const QString source = escaped(QStringLiteral("%1 %2–%3")
-                                       .arg(QFileInfo(card.filmPath).fileName(),
-                                           clock(card.startSeconds, u'.'),
-                                           clock(card.endSeconds, u'.')));
+    const QString source
+        = escaped(QStringLiteral("%1 %2–%3")
+                      .arg(QFileInfo(card.filmPath).fileName(), clock(card.startSeconds, u'.'),
+                          clock(card.endSeconds, u'.')));
     return { sentence, second.join(QStringLiteral("<br>")), escaped(card.word()),
         escaped(card.meaning), audio, picture, source, guid(card) };
 }
@@ -168,7 +169,8 @@ bool CardFile::append(const QList<StudyCard> &cards, QString *error)
     }
 
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        return fail(QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(m_path).absolutePath()));
+        return fail(
+            QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(m_path).absolutePath()));
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

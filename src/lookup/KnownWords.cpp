@@ -72,8 +72,8 @@ bool KnownWords::load()
     for (auto it = all.begin(); it != all.end(); ++it) {
         const QJsonObject lists = it.value().toObject();
         Language &language = m_languages[it.key()];
-        for (const auto &[name, set] : { std::pair { "known", &language.known },
-                 std::pair { "saved", &language.saved } }) {
+        for (const auto &[name, set] :
+            { std::pair { "known", &language.known }, std::pair { "saved", &language.saved } }) {
             for (const QJsonValue &word : lists.value(QLatin1String(name)).toArray()) {
                 const QString key = LookupKey::folded(word.toString());
                 if (!key.isEmpty() && key.size() <= MaxWordLength)

@@ -20,17 +20,24 @@ public:
     {
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
     }
 
     bool listen() { return m_server.listen(QHostAddress::LocalHost); }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
 
     // The answer's "result" for an action; an action without one answers null.
-    void setResult(const QString &action, const QJsonValue &result) { m_results.insert(action, result); }
+    void setResult(const QString &action, const QJsonValue &result)
+    {
+        m_results.insert(action, result);
+    }
     // Makes an action fail with AnkiConnect's error text.
     void setError(const QString &action, const QString &error) { m_errors.insert(action, error); }
 

@@ -63,9 +63,9 @@ void TestCards::initTestCase()
     bool ok = false;
     const QString out = run(QStringLiteral("ffmpeg"),
         { "-v", "error", "-y", "-f", "lavfi", "-i",
-            "aevalsrc=0.8*sin(2*PI*440*t)*between(t\\,2\\,3.5):s=48000:d=8", "-f", "lavfi",
-            "-i", "color=c=blue:size=64x48:rate=10:d=8", "-c:v", "mpeg4", "-c:a", "aac",
-            "-shortest", m_film },
+            "aevalsrc=0.8*sin(2*PI*440*t)*between(t\\,2\\,3.5):s=48000:d=8", "-f", "lavfi", "-i",
+            "color=c=blue:size=64x48:rate=10:d=8", "-c:v", "mpeg4", "-c:a", "aac", "-shortest",
+            m_film },
         &ok);
     QVERIFY2(ok, qPrintable(out));
     m_silentFilm = m_dir.filePath(QStringLiteral("silent.mp4"));
@@ -137,8 +137,8 @@ void TestCards::cardFileParsesBack()
 
     const QStringList fields = lines.at(7).split(u'\t');
     QCOMPARE(fields.size(), CardFile::columns().size());
-    QCOMPARE(fields.at(0),
-        QStringLiteral("Tom &amp; &quot;Jerry&quot; &lt;sagen&gt;: <b>Hör</b> auf!"));
+    QCOMPARE(
+        fields.at(0), QStringLiteral("Tom &amp; &quot;Jerry&quot; &lt;sagen&gt;: <b>Hör</b> auf!"));
     QCOMPARE(fields.at(1), QStringLiteral("Tom &amp; Jerry say: stop!<br>A tab"));
     QCOMPARE(fields.at(2), QStringLiteral("Hör"));
     QCOMPARE(fields.at(3), QStringLiteral("hören auf<br>to stop"));
@@ -168,7 +168,8 @@ void TestCards::sameCardTwiceIsOneCard()
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QStringList cards;
-    for (const QString &line : QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line :
+        QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
         if (!line.startsWith(u'#'))
             cards.append(line);
     }
@@ -272,9 +273,10 @@ void TestCards::clipFailures()
     QFETCH(double, to);
     QFETCH(QString, reason);
     QString error;
-    const std::optional<QString> path = AudioClipMaker::make(
-        { m_dir.filePath(film), from, to, m_dir.filePath(QStringLiteral("failed")), QStringLiteral("x") },
-        &error);
+    const std::optional<QString> path
+        = AudioClipMaker::make({ m_dir.filePath(film), from, to,
+                                   m_dir.filePath(QStringLiteral("failed")), QStringLiteral("x") },
+            &error);
     QVERIFY(!path);
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("failed/x.mp3.part"))));
@@ -288,7 +290,8 @@ void TestCards::clipInTheBackground()
         m_film, 2.0, 3.5, m_dir.filePath(QStringLiteral("background")), QStringLiteral("clip")));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(finished.first().at(0).value<quint64>(), job);
-    QVERIFY2(QFile::exists(finished.first().at(1).toString()), qPrintable(finished.first().at(2).toString()));
+    QVERIFY2(QFile::exists(finished.first().at(1).toString()),
+        qPrintable(finished.first().at(2).toString()));
 }
 
 void TestCards::ankiConnectAddsNoteWithMedia()
@@ -305,7 +308,7 @@ void TestCards::ankiConnectAddsNoteWithMedia()
         media.write("media of " + path.toUtf8());
     }
 
-    AnkiConnectClient client{ QUrl(anki.address()) };
+    AnkiConnectClient client { QUrl(anki.address()) };
     QSignalSpy added(&client, &AnkiConnectClient::cardAdded);
     QSignalSpy failed(&client, &AnkiConnectClient::failed);
     client.addCard(card, QStringLiteral("TevoroPlayer::Mein Film"));
@@ -317,36 +320,49 @@ void TestCards::ankiConnectAddsNoteWithMedia()
     for (const QJsonObject &request : anki.requests())
         QCOMPARE(request.value(QStringLiteral("version")).toInt(), 6);
     const QJsonObject audio = anki.requests().at(0).value(QStringLiteral("params")).toObject();
-    QCOMPARE(audio.value(QStringLiteral("filename")).toString(), QStringLiteral("Mein_Film-0-00-01-750.mp3"));
+    QCOMPARE(audio.value(QStringLiteral("filename")).toString(),
+        QStringLiteral("Mein_Film-0-00-01-750.mp3"));
     QCOMPARE(QByteArray::fromBase64(audio.value(QStringLiteral("data")).toString().toLatin1()),
         "media of " + card.audioPath.toUtf8());
-    const QJsonObject note = anki.requests().at(2).value(QStringLiteral("params")).toObject()
-                                 .value(QStringLiteral("note")).toObject();
-    QCOMPARE(note.value(QStringLiteral("deckName")).toString(), QStringLiteral("TevoroPlayer::Mein Film"));
+    const QJsonObject note = anki.requests()
+                                 .at(2)
+                                 .value(QStringLiteral("params"))
+                                 .toObject()
+                                 .value(QStringLiteral("note"))
+                                 .toObject();
+    QCOMPARE(note.value(QStringLiteral("deckName")).toString(),
+        QStringLiteral("TevoroPlayer::Mein Film"));
     QCOMPARE(note.value(QStringLiteral("modelName")).toString(), QStringLiteral("Basic"));
     const QJsonObject fields = note.value(QStringLiteral("fields")).toObject();
     QCOMPARE(fields.value(QStringLiteral("Front")).toString(),
-        QStringLiteral("Tom &amp; &quot;Jerry&quot; &lt;sagen&gt;: <b>Hör</b> auf!<br>"
-                       "[sound:Mein_Film-0-00-01-750.mp3]<br><img src=\"Mein_Film-0-00-01-750.jpg\">"));
-    QVERIFY(fields.value(QStringLiteral("Back")).toString().startsWith(QStringLiteral("Hör<br>hören auf<br>to stop")));
-    QCOMPARE(note.value(QStringLiteral("options")).toObject().value(QStringLiteral("allowDuplicate")),
+        QStringLiteral(
+            "Tom &amp; &quot;Jerry&quot; &lt;sagen&gt;: <b>Hör</b> auf!<br>"
+            "[sound:Mein_Film-0-00-01-750.mp3]<br><img src=\"Mein_Film-0-00-01-750.jpg\">"));
+    QVERIFY(fields.value(QStringLiteral("Back"))
+                .toString()
+                .startsWith(QStringLiteral("Hör<br>hören auf<br>to stop")));
+    QCOMPARE(
+        note.value(QStringLiteral("options")).toObject().value(QStringLiteral("allowDuplicate")),
         QJsonValue(false));
-    QCOMPARE(note.value(QStringLiteral("tags")).toArray().first().toString(), QStringLiteral("TevoroPlayer"));
+    QCOMPARE(note.value(QStringLiteral("tags")).toArray().first().toString(),
+        QStringLiteral("TevoroPlayer"));
 }
 
 void TestCards::ankiConnectReportsItsError()
 {
     FakeAnkiConnect anki;
     QVERIFY(anki.listen());
-    anki.setError(QStringLiteral("addNote"), QStringLiteral("cannot create note because it is a duplicate"));
+    anki.setError(
+        QStringLiteral("addNote"), QStringLiteral("cannot create note because it is a duplicate"));
     StudyCard card = this->card();
     card.audioPath.clear();
     card.stillPath.clear();
-    AnkiConnectClient client{ QUrl(anki.address()) };
+    AnkiConnectClient client { QUrl(anki.address()) };
     QSignalSpy failed(&client, &AnkiConnectClient::failed);
     client.addCard(card, QStringLiteral("Deck"));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
-    QCOMPARE(failed.first().first().toString(), QStringLiteral("cannot create note because it is a duplicate"));
+    QCOMPARE(failed.first().first().toString(),
+        QStringLiteral("cannot create note because it is a duplicate"));
     QCOMPARE(anki.actions(), QStringList({ "addNote" }));
 }
 

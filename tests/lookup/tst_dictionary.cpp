@@ -1,5 +1,6 @@
 #include "lookup/Dictionary.h"
 #include "lookup/DictionaryFinder.h"
+#include "lookup/DictionaryPackages.h"
 
 #include "DictionaryFixture.h"
 
@@ -26,6 +27,8 @@ private slots:
     void finderNamesLanguagesAndNames();
     void languagesOfFileName_data();
     void languagesOfFileName();
+    void packageSuggestion_data();
+    void packageSuggestion();
 
 private:
     std::unique_ptr<Dictionary> load(const QString &base, QString *error = nullptr);
@@ -360,6 +363,49 @@ void TestDictionary::languagesOfFileName()
     const auto [f, t] = DictionaryFinder::languagesOfFileName(name);
     QCOMPARE(f, from);
     QCOMPARE(t, to);
+}
+
+void TestDictionary::packageSuggestion_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("into");
+    QTest::addColumn<QString>("package"); // empty: none
+    QTest::addColumn<bool>("small");
+
+    QTest::newRow("german") << "de"
+                            << ""
+                            << "dict-freedict-deu-eng" << false;
+    QTest::newRow("german into french") << "de"
+                                        << "fr"
+                                        << "dict-freedict-deu-fra" << false;
+    QTest::newRow("french is small") << "fr"
+                                     << ""
+                                     << "dict-freedict-fra-eng" << true;
+    QTest::newRow("spanish is small") << "es"
+                                      << "en"
+                                      << "dict-freedict-spa-eng" << true;
+    QTest::newRow("into a language it lacks: english") << "it"
+                                                       << "ko"
+                                                       << "dict-freedict-ita-eng" << false;
+    QTest::newRow("only into other languages") << "gd"
+                                               << "en"
+                                               << "dict-freedict-gla-deu" << false;
+    QTest::newRow("none from russian") << "ru"
+                                       << ""
+                                       << "" << false;
+}
+
+void TestDictionary::packageSuggestion()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, into);
+    QFETCH(QString, package);
+    QFETCH(bool, small);
+    const std::optional<DictionaryPackage> suggested = DictionaryPackages::suggestion(from, into);
+    QCOMPARE(suggested ? suggested->package : QString(), package);
+    if (suggested)
+        QCOMPARE(suggested->isSmall(), small);
+    QCOMPARE(DictionaryPackages::all().size(), 204);
 }
 
 QTEST_GUILESS_MAIN(TestDictionary)

@@ -23,16 +23,26 @@ void TestKnownWords::status_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("status");
 
-    QTest::newRow("known as marked") << "de" << "Haus" << int(KnownWords::Status::Known);
-    QTest::newRow("known in another case") << "de" << "HAUS" << int(KnownWords::Status::Known);
-    QTest::newRow("accents count") << "fr" << "ecole" << int(KnownWords::Status::Unknown);
-    QTest::newRow("accented word known") << "fr" << "École" << int(KnownWords::Status::Known);
-    QTest::newRow("saved on a card") << "de" << "gehen" << int(KnownWords::Status::Saved);
-    QTest::newRow("known wins over saved") << "de" << "schön" << int(KnownWords::Status::Known);
-    QTest::newRow("forgotten") << "de" << "Zeit" << int(KnownWords::Status::Unknown);
-    QTest::newRow("other language") << "fr" << "Haus" << int(KnownWords::Status::Unknown);
-    QTest::newRow("typographic apostrophe") << "fr" << "aujourd’hui" << int(KnownWords::Status::Known);
-    QTest::newRow("never seen") << "de" << "Wasser" << int(KnownWords::Status::Unknown);
+    QTest::newRow("known as marked") << "de"
+                                     << "Haus" << int(KnownWords::Status::Known);
+    QTest::newRow("known in another case") << "de"
+                                           << "HAUS" << int(KnownWords::Status::Known);
+    QTest::newRow("accents count") << "fr"
+                                   << "ecole" << int(KnownWords::Status::Unknown);
+    QTest::newRow("accented word known") << "fr"
+                                         << "École" << int(KnownWords::Status::Known);
+    QTest::newRow("saved on a card") << "de"
+                                     << "gehen" << int(KnownWords::Status::Saved);
+    QTest::newRow("known wins over saved") << "de"
+                                           << "schön" << int(KnownWords::Status::Known);
+    QTest::newRow("forgotten") << "de"
+                               << "Zeit" << int(KnownWords::Status::Unknown);
+    QTest::newRow("other language") << "fr"
+                                    << "Haus" << int(KnownWords::Status::Unknown);
+    QTest::newRow("typographic apostrophe") << "fr"
+                                            << "aujourd’hui" << int(KnownWords::Status::Known);
+    QTest::newRow("never seen") << "de"
+                                << "Wasser" << int(KnownWords::Status::Unknown);
 }
 
 void TestKnownWords::status()
@@ -70,7 +80,8 @@ void TestKnownWords::keptAcrossRuns()
     QVERIFY(again.isKnown(QStringLiteral("de"), u"häuser"));
     QVERIFY(again.isKnown(QStringLiteral("ru"), u"ёлка"));
     QCOMPARE(again.status(QStringLiteral("de"), u"Gehen"), KnownWords::Status::Saved);
-    QCOMPARE(again.words(QStringLiteral("de"), KnownWords::Status::Known), QStringList { "häuser" });
+    QCOMPARE(
+        again.words(QStringLiteral("de"), KnownWords::Status::Known), QStringList { "häuser" });
     QCOMPARE(again.takeProblem(), KnownWords::Problem::None);
 }
 
