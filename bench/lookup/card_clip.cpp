@@ -71,8 +71,8 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     for (int i = 0; i < 30; ++i) {
         const double start = place(random);
-        const AudioClipMaker::Request request = AudioClipMaker::forLine(film, start,
-            start + length(random), dir.path(), QStringLiteral("clip-%1").arg(i));
+        const AudioClipMaker::Request request = AudioClipMaker::forLine(
+            film, start, start + length(random), dir.path(), QStringLiteral("clip-%1").arg(i));
         QString error;
         timer.start();
         const std::optional<QString> clip = AudioClipMaker::make(request, &error);
@@ -83,7 +83,9 @@ int main(int argc, char *argv[])
         }
     }
     std::sort(ms.begin(), ms.end());
-    const auto at = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size() - 1) + 0.5))]; };
+    const auto at = [&](double p) {
+        return ms[std::min(ms.size() - 1, size_t(p * double(ms.size() - 1) + 0.5))];
+    };
     std::printf("clip     %zu lines  p50 %6.1f ms  p95 %6.1f ms  slowest %6.1f ms  %s\n", ms.size(),
         at(0.5), at(0.95), ms.back(), at(0.95) <= TargetMs ? "(target met)" : "(OVER THE TARGET)");
     return at(0.95) <= TargetMs ? 0 : 1;

@@ -15,8 +15,8 @@
 // bench_lookup [--index FILE.index]   exits 1 when a p95 is over the target, 2 on bad options.
 
 #include "lookup/Dictionary.h"
-#include "lookup/KnownWords.h"
 #include "lookup/DictionaryFinder.h"
+#include "lookup/KnownWords.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/LookupService.h"
 #include "lookup/WordStemmer.h"
@@ -190,7 +190,8 @@ int main(int argc, char *argv[])
         const std::unique_ptr<Dictionary> dictionary = Dictionary::load(info, &error);
         KnownWords known(QString {});
         for (qsizetype i = 0; i < 20000; ++i)
-            known.setStatus(QStringLiteral("de"), dictionary->index().headword(i * 25), KnownWords::Status::Known);
+            known.setStatus(QStringLiteral("de"), dictionary->index().headword(i * 25),
+                KnownWords::Status::Known);
         QStringList words;
         for (const Click &click : clicks)
             words.append(WordTokenizer::wordAt(click.line, click.position, u"de")->text);

@@ -84,9 +84,11 @@ QList<DictionaryPackage> from(const QString &fromLanguage, const QString &into)
     const auto rank = [&](const DictionaryPackage &p) {
         return !into.isEmpty() && p.toLanguage == into ? 0 : (p.toLanguage == u"en" ? 1 : 2);
     };
-    std::stable_sort(found.begin(), found.end(), [&](const DictionaryPackage &a, const DictionaryPackage &b) {
-        return std::tuple(rank(a), -a.headwords, a.package) < std::tuple(rank(b), -b.headwords, b.package);
-    });
+    std::stable_sort(
+        found.begin(), found.end(), [&](const DictionaryPackage &a, const DictionaryPackage &b) {
+            return std::tuple(rank(a), -a.headwords, a.package)
+                < std::tuple(rank(b), -b.headwords, b.package);
+        });
     return found;
 }
 
@@ -101,7 +103,8 @@ std::optional<DictionaryPackage> suggestion(const QString &fromLanguage, const Q
 std::optional<DictionaryPackage> ofIndex(const QString &indexPath)
 {
     const QString file = indexPath.section(u'/', -1);
-    const QString name = QStringLiteral("dict-") + file.left(file.size() - int(sizeof(".index") - 1));
+    const QString name
+        = QStringLiteral("dict-") + file.left(file.size() - int(sizeof(".index") - 1));
     for (const DictionaryPackage &package : all()) {
         if (package.package == name)
             return package;

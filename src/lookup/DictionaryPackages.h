@@ -32,7 +32,8 @@ QList<DictionaryPackage> all();
 // the larger dictionary first where sizes are known, else by package name.
 QList<DictionaryPackage> from(const QString &fromLanguage, const QString &into = QString());
 // The one to suggest: from the language into `into`, else into English, else any.
-std::optional<DictionaryPackage> suggestion(const QString &fromLanguage, const QString &into = QString());
+std::optional<DictionaryPackage> suggestion(
+    const QString &fromLanguage, const QString &into = QString());
 
 // The package a dictionary came from, by its index file's name ("freedict-fra-eng.index" from
 // dict-freedict-fra-eng); nullopt for one the table does not know.

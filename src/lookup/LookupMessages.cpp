@@ -40,7 +40,8 @@ QStringList notes(const LookupAnswer &answer, const QList<DictionaryInfo> &consu
     QStringList notes;
     const QString language = languageName(answer.language);
     if (answer.noDictionary) {
-        const std::optional<DictionaryPackage> package = DictionaryPackages::suggestion(answer.language);
+        const std::optional<DictionaryPackage> package
+            = DictionaryPackages::suggestion(answer.language);
         if (package) {
             notes.append(Translate(QStringLiteral("No dictionary for the language %1 is installed. "
                                                   "Install the Debian package %2 (sudo apt install "
@@ -57,7 +58,8 @@ QStringList notes(const LookupAnswer &answer, const QList<DictionaryInfo> &consu
         }
     }
     for (const DictionaryInfo &info : consulted) {
-        const std::optional<DictionaryPackage> package = DictionaryPackages::ofIndex(info.indexPath);
+        const std::optional<DictionaryPackage> package
+            = DictionaryPackages::ofIndex(info.indexPath);
         if (package && package->isSmall())
             notes.append(Translate(QStringLiteral("%1 is a small dictionary (about %2 "
                                                   "headwords): many words will not be found."))
@@ -68,10 +70,11 @@ QStringList notes(const LookupAnswer &answer, const QList<DictionaryInfo> &consu
             notes.append(Translate(QStringLiteral("The dictionary %1 cannot be used: %2"))
                              .arg(QFileInfo(problem.path).fileName(), problem.reason));
         else
-            notes.append(Translate(QStringLiteral("Word forms of the language %1 are not known (its "
-                                                  "hunspell word list is missing): words are found "
-                                                  "only as written."))
-                             .arg(language));
+            notes.append(
+                Translate(QStringLiteral("Word forms of the language %1 are not known (its "
+                                         "hunspell word list is missing): words are found "
+                                         "only as written."))
+                    .arg(language));
     }
     if (answer.cut)
         notes.append(Translate(QStringLiteral("More entries were found than are shown.")));

@@ -59,7 +59,8 @@ LookupPanel::LookupPanel(QWidget *parent)
 void LookupPanel::retranslate()
 {
     m_known->setText(Translate(QStringLiteral("Known")));
-    m_known->setToolTip(Translate(QStringLiteral("Mark the word as known: it is shown in another colour")));
+    m_known->setToolTip(
+        Translate(QStringLiteral("Mark the word as known: it is shown in another colour")));
     m_card->setText(Translate(QStringLiteral("Card")));
     m_card->setToolTip(Translate(QStringLiteral("Save the line as a study card")));
     m_close->setText(Translate(QStringLiteral("Close (Esc)")));

@@ -26,9 +26,10 @@ LookupAnswer TestLookupPanel::answer()
     LookupAnswer answer;
     answer.word = { 3, 5, QStringLiteral("gehst") };
     answer.language = QStringLiteral("de");
-    answer.entries.append({ QStringLiteral("German - English"), QStringLiteral("/d/freedict-deu-eng.index"),
-        QStringLiteral("gehen"), QStringLiteral("gehen"), LookupEntry::Form::Stem,
-        QStringLiteral("gehen /ˈɡeːən/ <v>\nto go, to walk\nto leave") });
+    answer.entries.append(
+        { QStringLiteral("German - English"), QStringLiteral("/d/freedict-deu-eng.index"),
+            QStringLiteral("gehen"), QStringLiteral("gehen"), LookupEntry::Form::Stem,
+            QStringLiteral("gehen /ˈɡeːən/ <v>\nto go, to walk\nto leave") });
     return answer;
 }
 
@@ -43,7 +44,8 @@ void TestLookupPanel::showsEntriesWithDictionaryAndForm()
     QVERIFY(!card->isEnabled());
 
     panel.showAnswer(answer());
-    QCOMPARE(panel.findChild<QLabel *>(QStringLiteral("L_LookupWord"))->text(), QStringLiteral("gehst"));
+    QCOMPARE(
+        panel.findChild<QLabel *>(QStringLiteral("L_LookupWord"))->text(), QStringLiteral("gehst"));
     const QString text = entries->toPlainText();
     QVERIFY2(text.contains(u"German - English"), qPrintable(text));
     QVERIFY2(text.contains(u"dictionary form"), qPrintable(text));
@@ -58,7 +60,8 @@ void TestLookupPanel::namesThePackageWhenNoDictionary_data()
     QTest::addColumn<QStringList>("said");
 
     QTest::newRow("german") << "de" << QStringList { "dict-freedict-deu-eng", "sudo apt install" };
-    QTest::newRow("french, small") << "fr" << QStringList { "dict-freedict-fra-eng", "small dictionary", "8" };
+    QTest::newRow("french, small")
+        << "fr" << QStringList { "dict-freedict-fra-eng", "small dictionary", "8" };
     QTest::newRow("none in Debian") << "ru" << QStringList { "Debian has none" };
 }
 
@@ -72,7 +75,8 @@ void TestLookupPanel::namesThePackageWhenNoDictionary()
     none.noDictionary = true;
     LookupPanel panel;
     panel.showAnswer(none);
-    const QString text = panel.findChild<QTextBrowser *>(QStringLiteral("TB_LookupEntries"))->toPlainText();
+    const QString text
+        = panel.findChild<QTextBrowser *>(QStringLiteral("TB_LookupEntries"))->toPlainText();
     for (const QString &part : said)
         QVERIFY2(text.contains(part), qPrintable(text));
 }
@@ -87,17 +91,20 @@ void TestLookupPanel::intents()
 
     panel.setKnown(true); // the wiring's state: no intent
     QCOMPARE(known.size(), 0);
-    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("B_LookupKnown")), Qt::LeftButton);
+    QTest::mouseClick(
+        panel.findChild<QPushButton *>(QStringLiteral("B_LookupKnown")), Qt::LeftButton);
     QCOMPARE(known.size(), 1);
     QCOMPARE(known.first().at(0).toString(), QStringLiteral("gehst"));
     QCOMPARE(known.first().at(1).toBool(), false);
 
-    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("B_LookupCard")), Qt::LeftButton);
+    QTest::mouseClick(
+        panel.findChild<QPushButton *>(QStringLiteral("B_LookupCard")), Qt::LeftButton);
     QCOMPARE(card.size(), 1);
     QCOMPARE(card.first().at(1).toString(), QStringLiteral("to go, to walk\nto leave"));
 
     QTest::keyClick(&panel, Qt::Key_Escape);
-    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("B_LookupClose")), Qt::LeftButton);
+    QTest::mouseClick(
+        panel.findChild<QPushButton *>(QStringLiteral("B_LookupClose")), Qt::LeftButton);
     QCOMPARE(close.size(), 2);
 }
 
@@ -107,7 +114,8 @@ void TestLookupPanel::escapesTheDictionarysText()
     tricky.entries.first().definition = QStringLiteral("<img src=x> & <b>not bold</b>");
     LookupPanel panel;
     panel.showAnswer(tricky);
-    const QString text = panel.findChild<QTextBrowser *>(QStringLiteral("TB_LookupEntries"))->toPlainText();
+    const QString text
+        = panel.findChild<QTextBrowser *>(QStringLiteral("TB_LookupEntries"))->toPlainText();
     QVERIFY2(text.contains(u"<img src=x> & <b>not bold</b>"), qPrintable(text));
 }
 
