@@ -1,14 +1,13 @@
 #include "lookup/KnownWords.h"
 
+#include "core/JsonFile.h"
 #include "lookup/LookupKey.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -41,33 +40,19 @@ QString KnownWords::pathBeside(const QString &settingsFilePath)
 bool KnownWords::load()
 {
     m_languages.clear();
-    QFile file(m_filePath);
-    if (!file.exists())
+    JsonFile::Read file = JsonFile::read(m_filePath, MaxFileBytes);
+    if (file.status == JsonFile::Read::Status::Missing)
         return true;
-    const auto broken = [&](const QString &reason) {
-        // Kept for the user rather than overwritten at the next save.
-        const QString aside = m_filePath + QStringLiteral(".corrupt");
-        QFile::remove(aside);
-        if (QFile::rename(m_filePath, aside))
-            record(Problem::KeptAside, aside, reason);
-        else
-            record(Problem::Unreadable, QString(), reason);
-        return false;
-    };
-    if (file.size() > MaxFileBytes)
-        return broken(QStringLiteral("larger than %1 bytes").arg(MaxFileBytes));
-    if (!file.open(QIODevice::ReadOnly)) {
-        record(Problem::Unreadable, QString(), file.errorString());
+    const QJsonValue languages = file.document.object().value(QLatin1String("languages"));
+    if (file.status == JsonFile::Read::Status::Read
+        && (!file.document.isObject() || !languages.isObject()))
+        file = JsonFile::keepAside(m_filePath, QStringLiteral("not a list of known words"));
+    if (file.status != JsonFile::Read::Status::Read) {
+        record(file.status == JsonFile::Read::Status::KeptAside ? Problem::KeptAside
+                                                                : Problem::Unreadable,
+            file.keptAs, file.reason);
         return false;
     }
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
-    if (error.error != QJsonParseError::NoError)
-        return broken(error.errorString());
-    const QJsonValue languages = document.object().value(QLatin1String("languages"));
-    if (!document.isObject() || !languages.isObject())
-        return broken(QStringLiteral("not a list of known words"));
     const QJsonObject all = languages.toObject();
     for (auto it = all.begin(); it != all.end(); ++it) {
         const QJsonObject lists = it.value().toObject();
@@ -97,15 +82,9 @@ bool KnownWords::save()
     }
     const QJsonObject root { { QStringLiteral("version"), FormatVersion },
         { QStringLiteral("languages"), languages } };
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        record(Problem::NotSaved, QString(), file.errorString());
-        return false;
-    }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        record(Problem::NotSaved, QString(), file.errorString());
+    QString error;
+    if (!JsonFile::write(m_filePath, QJsonDocument(root), &error)) {
+        record(Problem::NotSaved, QString(), error);
         return false;
     }
     return true;

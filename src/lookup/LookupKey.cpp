@@ -1,20 +1,10 @@
 #include "lookup/LookupKey.h"
 
+#include "text/SearchFolding.h"
+
 #include <QChar>
 
 namespace {
-
-bool isMark(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void appendCodePoint(QString &out, char32_t c)
 {
@@ -62,7 +52,8 @@ QString folded(QStringView text, Punctuation punctuation)
         }
         if (isApostrophe(c))
             c = U'\'';
-        if (punctuation == Punctuation::Dropped && !QChar::isLetterOrNumber(c) && !isMark(c))
+        if (punctuation == Punctuation::Dropped && !QChar::isLetterOrNumber(c)
+            && !SearchFolding::isCombiningMark(c))
             continue;
         if (pendingSpace) {
             out.append(u' ');
