@@ -190,7 +190,8 @@ void TestLookupEngine::damagedDictionaryIsReportedOthersAnswer()
         other.filePath(QStringLiteral("broken-deu-eng.index"))));
     QFile text(other.filePath(QStringLiteral("broken-deu-eng.dict.dz")));
     QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write(QByteArray("\x1f\x8b\x08\x04\0\0\0\0\x02\x03\x02\0RA", 16));
+    // A gzip header whose dictzip table is cut short.
+    text.write(QByteArray("\x1f\x8b\x08\x04\0\0\0\0\x02\x03\x02\0RA", 14));
     text.close();
 
     LookupEngine engine({ { m_dir.path(), other.path() }, WordStemmer::standardFolders() });
