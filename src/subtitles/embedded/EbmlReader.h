@@ -52,8 +52,7 @@ QByteArray stringValue(QByteArrayView data);
 // Calls onChild(element, data) for each child of a master element whose data is held whole,
 // in order, until onChild returns false. Returns false when a child's header or size does not
 // fit in the data (the data is damaged); the children before it were given.
-template<typename OnChild>
-bool forEachChild(QByteArrayView data, OnChild &&onChild)
+template<typename OnChild> bool forEachChild(QByteArrayView data, OnChild &&onChild)
 {
     qint64 at = 0;
     while (at < data.size()) {

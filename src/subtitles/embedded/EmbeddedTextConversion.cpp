@@ -35,8 +35,8 @@ QList<Event> eventsOf(const QList<EmbeddedPacket> &packets)
     ordered.reserve(packets.size());
     for (const EmbeddedPacket &packet : packets)
         ordered.append(&packet);
-    std::stable_sort(ordered.begin(), ordered.end(),
-        [](const EmbeddedPacket *a, const EmbeddedPacket *b) {
+    std::stable_sort(
+        ordered.begin(), ordered.end(), [](const EmbeddedPacket *a, const EmbeddedPacket *b) {
             return a->filePosition < b->filePosition;
         });
     QList<qint64> starts;
@@ -62,8 +62,8 @@ QByteArray clockTime(qint64 ms, char fractionMark)
 {
     ms = std::max<qint64>(ms, 0);
     char text[40];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld%c%03lld", ms / 3600000,
-        ms / 60000 % 60, ms / 1000 % 60, fractionMark, ms % 1000);
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld%c%03lld", ms / 3600000, ms / 60000 % 60,
+        ms / 1000 % 60, fractionMark, ms % 1000);
     return QByteArray(text);
 }
 
@@ -215,8 +215,8 @@ QByteArray assText(const QByteArray &trackHeader, const QList<EmbeddedPacket> &p
             else
                 line += fields.value(next++);
         }
-        dialogues.append({ numbered ? readOrder : std::numeric_limits<qint64>::max(),
-            dialogues.size(), line });
+        dialogues.append(
+            { numbered ? readOrder : std::numeric_limits<qint64>::max(), dialogues.size(), line });
     }
     // The lines in the order of the original file.
     std::stable_sort(dialogues.begin(), dialogues.end(), [](const Dialogue &a, const Dialogue &b) {

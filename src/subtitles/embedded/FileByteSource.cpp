@@ -40,7 +40,8 @@ qint64 FileByteSource::read(qint64 offset, char *buffer, qint64 length)
         return -1;
     qint64 total = 0;
     while (total < length) {
-        const ssize_t n = ::pread(m_fd, buffer + total, size_t(length - total), off_t(offset + total));
+        const ssize_t n
+            = ::pread(m_fd, buffer + total, size_t(length - total), off_t(offset + total));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -5,6 +5,8 @@
 #include "subtitles/embedded/EbmlReader.h"
 #include "subtitles/embedded/MatroskaIds.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -99,8 +101,8 @@ MatroskaFile::ClusterStart MatroskaFile::clusterAt(qint64 clusterPosition)
                 || field->size > head.size() - child - field->headerSize)
                 break;
             if (field->id == Ids::ClusterTimestamp) {
-                const std::optional<quint64> ticks
-                    = Ebml::unsignedValue(QByteArrayView(head).sliced(child + field->headerSize, field->size));
+                const std::optional<quint64> ticks = Ebml::unsignedValue(
+                    QByteArrayView(head).sliced(child + field->headerSize, field->size));
                 if (ticks) {
                     cluster.timestampTicks = qint64(std::min<quint64>(*ticks, 1ULL << 62));
                     cluster.ok = true;
@@ -142,15 +144,16 @@ MatroskaFile::BlockResult MatroskaFile::blockAt(
     if (element->id == Ids::SimpleBlock) {
         blockBytes = *data;
     } else {
-        const bool whole = Ebml::forEachChild(*data, [&](const EbmlElement &field, QByteArrayView value) {
-            if (field.id == Ids::Block)
-                blockBytes = value;
-            else if (field.id == Ids::BlockDuration)
-                durationTicks = Ebml::unsignedValue(value);
-            else if (field.id == Ids::BlockAdditions)
-                additional = firstAddition(value);
-            return true;
-        });
+        const bool whole
+            = Ebml::forEachChild(*data, [&](const EbmlElement &field, QByteArrayView value) {
+                  if (field.id == Ids::Block)
+                      blockBytes = value;
+                  else if (field.id == Ids::BlockDuration)
+                      durationTicks = Ebml::unsignedValue(value);
+                  else if (field.id == Ids::BlockAdditions)
+                      additional = firstAddition(value);
+                  return true;
+              });
         if (!whole && blockBytes.isEmpty())
             return result;
     }
@@ -237,6 +240,7 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
     QList<qint64> blockOffsets;
     QHash<qint64, qint64> cueDurations; // by block offset
     QHash<qint64, ClusterStart> clusterOfBlock;
+    QSet<qint64> walkedClusters;
     int pastEnd = 0;
     int damaged = 0;
     for (const CueEntry &cue : std::as_const(cues)) {
@@ -245,7 +249,7 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
             return read;
         }
         if (cue.clusterPosition > m_fileSize - m_segmentStart) {
-            ++pastEnd;
+            ++(m_truncated ? pastEnd : damaged);
             continue;
         }
         const ClusterStart cluster = clusterAt(cue.clusterPosition);
@@ -254,14 +258,17 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
             continue;
         }
         QList<qint64> offsets;
+        if (cue.relativePosition < 0 && walkedClusters.contains(cue.clusterPosition))
+            continue; // every block of the track there is taken already
         if (cue.relativePosition >= 0) {
             if (cue.relativePosition > cluster.end - cluster.dataOffset) {
-                ++pastEnd;
+                ++(m_truncated ? pastEnd : damaged);
                 continue;
             }
             offsets.append(cluster.dataOffset + cue.relativePosition);
         } else {
             offsets = blocksOfTrackIn(cluster, track->track.matroskaTrack);
+            walkedClusters.insert(cue.clusterPosition);
         }
         for (const qint64 offset : std::as_const(offsets)) {
             if (clusterOfBlock.contains(offset))
@@ -285,7 +292,7 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
         case BlockResult::Status::Read:
             break;
         case BlockResult::Status::PastEnd:
-            ++pastEnd;
+            ++(m_truncated ? pastEnd : damaged);
             continue;
         case BlockResult::Status::Laced:
             ++laced;
@@ -295,8 +302,8 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
             ++damaged;
             continue;
         }
-        std::optional<QByteArray> frame
-            = undoContentEncodings(track->encodings, 1, std::move(block.packet.data), &encodingReason);
+        std::optional<QByteArray> frame = undoContentEncodings(
+            track->encodings, 1, std::move(block.packet.data), &encodingReason);
         if (!frame) {
             ++damaged;
             continue;
@@ -315,11 +322,13 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
         read.detail = encodingReason;
     } else if (pastEnd > 0) {
         read.problem = EmbeddedReadProblem::Truncated;
-        read.detail = QStringLiteral("the film's file ends early: %1 subtitles past its end are missing")
-                          .arg(pastEnd + damaged + laced);
+        read.detail
+            = QStringLiteral("the film's file ends early: %1 subtitles past its end are missing")
+                  .arg(pastEnd + damaged + laced);
     } else if (laced > 0 && damaged == 0) {
         read.problem = EmbeddedReadProblem::Unsupported;
-        read.detail = QStringLiteral("%1 subtitles are packed several to a block, which the player does not read")
+        read.detail = QStringLiteral(
+            "%1 subtitles are packed several to a block, which the player does not read")
                           .arg(laced);
     } else if (damaged + laced > 0) {
         read.problem = EmbeddedReadProblem::Damaged;

@@ -59,56 +59,59 @@ std::optional<QByteArray> inflateFrame(QByteArrayView data)
 QList<MatroskaContentEncoding> readContentEncodings(QByteArrayView data)
 {
     QList<MatroskaContentEncoding> encodings;
-    const bool whole = Ebml::forEachChild(data, [&](const EbmlElement &element, QByteArrayView child) {
-        if (element.id != ContentEncodingId)
-            return true;
-        MatroskaContentEncoding encoding;
-        quint64 type = 0;
-        quint64 algorithm = 0;
-        bool childrenRead = Ebml::forEachChild(child, [&](const EbmlElement &field, QByteArrayView value) {
-            switch (field.id) {
-            case ContentEncodingOrderId:
-                encoding.order = Ebml::unsignedValue(value).value_or(0);
-                break;
-            case ContentEncodingScopeId:
-                encoding.scope = Ebml::unsignedValue(value).value_or(1);
-                break;
-            case ContentEncodingTypeId:
-                type = Ebml::unsignedValue(value).value_or(0);
-                break;
-            case ContentCompressionId:
-                Ebml::forEachChild(value, [&](const EbmlElement &setting, QByteArrayView bytes) {
-                    if (setting.id == ContentCompAlgoId)
-                        algorithm = Ebml::unsignedValue(bytes).value_or(0);
-                    else if (setting.id == ContentCompSettingsId)
-                        encoding.settings = bytes.toByteArray();
-                    return true;
-                });
-                break;
-            default:
-                break;
-            }
-            return true;
-        });
-        if (!childrenRead) {
-            encoding.kind = MatroskaContentEncoding::Kind::Unsupported;
-            encoding.unsupportedName = QStringLiteral("a damaged content encoding");
-        } else if (type != 0) {
-            encoding.kind = MatroskaContentEncoding::Kind::Unsupported;
-            encoding.unsupportedName = QStringLiteral("encryption");
-        } else if (algorithm == 0) {
-            encoding.kind = MatroskaContentEncoding::Kind::Zlib;
-        } else if (algorithm == 3) {
-            encoding.kind = MatroskaContentEncoding::Kind::HeaderStripping;
-        } else {
-            encoding.kind = MatroskaContentEncoding::Kind::Unsupported;
-            encoding.unsupportedName = algorithm == 1 ? QStringLiteral("bzlib compression")
-                : algorithm == 2                      ? QStringLiteral("lzo compression")
-                                                      : QStringLiteral("an unknown compression");
-        }
-        encodings.append(encoding);
-        return true;
-    });
+    const bool whole
+        = Ebml::forEachChild(data, [&](const EbmlElement &element, QByteArrayView child) {
+              if (element.id != ContentEncodingId)
+                  return true;
+              MatroskaContentEncoding encoding;
+              quint64 type = 0;
+              quint64 algorithm = 0;
+              bool childrenRead
+                  = Ebml::forEachChild(child, [&](const EbmlElement &field, QByteArrayView value) {
+                        switch (field.id) {
+                        case ContentEncodingOrderId:
+                            encoding.order = Ebml::unsignedValue(value).value_or(0);
+                            break;
+                        case ContentEncodingScopeId:
+                            encoding.scope = Ebml::unsignedValue(value).value_or(1);
+                            break;
+                        case ContentEncodingTypeId:
+                            type = Ebml::unsignedValue(value).value_or(0);
+                            break;
+                        case ContentCompressionId:
+                            Ebml::forEachChild(
+                                value, [&](const EbmlElement &setting, QByteArrayView bytes) {
+                                    if (setting.id == ContentCompAlgoId)
+                                        algorithm = Ebml::unsignedValue(bytes).value_or(0);
+                                    else if (setting.id == ContentCompSettingsId)
+                                        encoding.settings = bytes.toByteArray();
+                                    return true;
+                                });
+                            break;
+                        default:
+                            break;
+                        }
+                        return true;
+                    });
+              if (!childrenRead) {
+                  encoding.kind = MatroskaContentEncoding::Kind::Unsupported;
+                  encoding.unsupportedName = QStringLiteral("a damaged content encoding");
+              } else if (type != 0) {
+                  encoding.kind = MatroskaContentEncoding::Kind::Unsupported;
+                  encoding.unsupportedName = QStringLiteral("encryption");
+              } else if (algorithm == 0) {
+                  encoding.kind = MatroskaContentEncoding::Kind::Zlib;
+              } else if (algorithm == 3) {
+                  encoding.kind = MatroskaContentEncoding::Kind::HeaderStripping;
+              } else {
+                  encoding.kind = MatroskaContentEncoding::Kind::Unsupported;
+                  encoding.unsupportedName = algorithm == 1 ? QStringLiteral("bzlib compression")
+                      : algorithm == 2                      ? QStringLiteral("lzo compression")
+                                       : QStringLiteral("an unknown compression");
+              }
+              encodings.append(encoding);
+              return true;
+          });
     if (!whole) {
         MatroskaContentEncoding damaged;
         damaged.kind = MatroskaContentEncoding::Kind::Unsupported;

@@ -229,9 +229,8 @@ EmbeddedTrackRead AvFormatFilm::scan(int number, const std::function<void(int)> 
     const EmbeddedTrack &track = m_tracks[index];
     if (!track.isText()) {
         read.problem = EmbeddedReadProblem::NotText;
-        read.detail = QStringLiteral("track %1 (%2) holds pictures, not text")
-                          .arg(number)
-                          .arg(track.codec);
+        read.detail
+            = QStringLiteral("track %1 (%2) holds pictures, not text").arg(number).arg(track.codec);
         return read;
     }
     const int wanted = m_streams[index];
@@ -272,14 +271,14 @@ EmbeddedTrackRead AvFormatFilm::scan(int number, const std::function<void(int)> 
             if (pts != AV_NOPTS_VALUE) {
                 event.startMs = av_rescale_q(pts, stream->time_base, AVRational { 1, 1000 });
                 if (packet->duration > 0) {
-                    event.durationMs = av_rescale_q(
-                        packet->duration, stream->time_base, AVRational { 1, 1000 });
+                    event.durationMs
+                        = av_rescale_q(packet->duration, stream->time_base, AVRational { 1, 1000 });
                 }
                 if (track.format == EmbeddedTextFormat::MovText) {
                     event.data = movTextOf(*packet);
                 } else {
-                    event.data = QByteArray(
-                        reinterpret_cast<const char *>(packet->data), packet->size);
+                    event.data
+                        = QByteArray(reinterpret_cast<const char *>(packet->data), packet->size);
                 }
                 if (track.format == EmbeddedTextFormat::WebVtt) {
                     // In the form of Matroska's block addition: settings, then identifier.

@@ -27,8 +27,8 @@ EmbeddedTrackList listEmbeddedTracks(const QString &filmPath)
     return list;
 }
 
-EmbeddedLoad loadEmbeddedTrack(const QString &filmPath, int number, SubtitleTrack &track,
-    const EmbeddedLoadOptions &options)
+EmbeddedLoad loadEmbeddedTrack(
+    const QString &filmPath, int number, SubtitleTrack &track, const EmbeddedLoadOptions &options)
 {
     EmbeddedLoad load;
     EmbeddedTrackRead read;
@@ -59,9 +59,11 @@ EmbeddedLoad loadEmbeddedTrack(const QString &filmPath, int number, SubtitleTrac
         AvFormatFilm film(filmPath, options.cancel);
         if (!film.open()) {
             const bool cancelled = options.cancel && options.cancel->load();
-            load.problem = cancelled ? EmbeddedReadProblem::Cancelled : EmbeddedReadProblem::CannotOpen;
-            load.detail = cancelled ? QString()
-                                    : QStringLiteral("not a film it can read (%1)").arg(film.errorText());
+            load.problem
+                = cancelled ? EmbeddedReadProblem::Cancelled : EmbeddedReadProblem::CannotOpen;
+            load.detail = cancelled
+                ? QString()
+                : QStringLiteral("not a film it can read (%1)").arg(film.errorText());
             return load;
         }
         if (!haveTrack && number >= 1 && number <= film.subtitleTracks().size())
@@ -71,7 +73,8 @@ EmbeddedLoad loadEmbeddedTrack(const QString &filmPath, int number, SubtitleTrac
         // size tells.
         if (isMatroska && matroska.isTruncated() && read.problem == EmbeddedReadProblem::None) {
             read.problem = EmbeddedReadProblem::Truncated;
-            read.detail = QStringLiteral("the film's file ends early: the subtitles after its end are missing");
+            read.detail = QStringLiteral(
+                "the film's file ends early: the subtitles after its end are missing");
         }
     }
     load.problem = read.problem;

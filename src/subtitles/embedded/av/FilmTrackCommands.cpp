@@ -14,8 +14,9 @@ namespace {
 
 void say(QIODevice &errors, const QString &film, const QString &what)
 {
-    errors.write(
-        QStringLiteral("TevoroPlayer: %1: %2\n").arg(QDir::toNativeSeparators(film), what).toUtf8());
+    errors.write(QStringLiteral("TevoroPlayer: %1: %2\n")
+                     .arg(QDir::toNativeSeparators(film), what)
+                     .toUtf8());
 }
 
 } // namespace
@@ -40,7 +41,7 @@ int printEmbeddedTrackList(const QString &film, QIODevice &out, QIODevice &error
         if (track.isForced)
             flags << QStringLiteral("forced");
         const QStringList fields { QString::number(track.number), track.codec,
-            track.bitmap ? QStringLiteral("bitmap")
+            track.bitmap         ? QStringLiteral("bitmap")
                 : track.isText() ? QStringLiteral("text")
                                  : QStringLiteral("unknown"),
             track.language, track.title, flags.join(u',') };
