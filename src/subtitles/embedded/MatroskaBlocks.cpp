@@ -224,6 +224,14 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
                           .arg(track->track.codec);
         return read;
     }
+    for (const MatroskaContentEncoding &encoding : track->encodings) {
+        if (encoding.kind == MatroskaContentEncoding::Kind::Unsupported) {
+            read.problem = EmbeddedReadProblem::Unsupported;
+            read.detail = QStringLiteral("the track uses %1, which the player does not read")
+                              .arg(encoding.unsupportedName);
+            return read;
+        }
+    }
     QString reason;
     if (!track->codecPrivate.isEmpty()) {
         if (std::optional<QByteArray> header
@@ -281,7 +289,6 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
     }
 
     int laced = 0;
-    QString encodingReason;
     for (const qint64 offset : std::as_const(blockOffsets)) {
         if (cancel && cancel->load(std::memory_order_relaxed)) {
             read.problem = EmbeddedReadProblem::Cancelled;
@@ -302,8 +309,8 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
             ++damaged;
             continue;
         }
-        std::optional<QByteArray> frame = undoContentEncodings(
-            track->encodings, 1, std::move(block.packet.data), &encodingReason);
+        std::optional<QByteArray> frame
+            = undoContentEncodings(track->encodings, 1, std::move(block.packet.data));
         if (!frame) {
             ++damaged;
             continue;
@@ -317,10 +324,7 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
     }
 
     read.unreadEvents = pastEnd + damaged + laced;
-    if (!encodingReason.isEmpty() && read.packets.isEmpty()) {
-        read.problem = EmbeddedReadProblem::Unsupported;
-        read.detail = encodingReason;
-    } else if (pastEnd > 0) {
+    if (pastEnd > 0) {
         read.problem = EmbeddedReadProblem::Truncated;
         read.detail
             = QStringLiteral("the film's file ends early: %1 subtitles past its end are missing")

@@ -59,9 +59,8 @@ private slots:
             << QByteArray("1\t00:00:01,000\t00:00:02,500\t\xC3\x89l\xC3\xA8ve, o\xC3\xB9 est "
                           "l'\xC3\xA9"
                           "cole aujourd'hui ?\t\t");
-        QTest::newRow("the schedule of a film's track")
-            << QStringList { "--print-schedule", film("film.webm") }
-            << QByteArray("500\tGood evening.");
+        QTest::newRow("the schedule of a film's track") << QStringList { "--print-schedule",
+            film("film.webm") } << QByteArray("500\tGood evening.");
     }
     void printTrack()
     {
@@ -80,21 +79,18 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("word");
 
-        QTest::newRow("no such track")
-            << QStringList { "--print-track", film("ffmpeg.mkv"), "--track", "4" } << 2
-            << QByteArray("the film has no subtitle track 4");
-        QTest::newRow("a bitmap track named")
-            << QStringList { "--print-track", film("bitmap.mkv"), "--track", "1" } << 2
-            << QByteArray("holds pictures, not text");
-        QTest::newRow("only a bitmap track")
-            << QStringList { "--print-track", film("bitmap.mkv") } << 0
-            << QByteArray("hold pictures, not text");
-        QTest::newRow("a cut-off film keeps its rows")
-            << QStringList { "--print-track", film("cut.mkv"), "--track", "3" } << 0
-            << QByteArray("ends early");
-        QTest::newRow("--track 0") << QStringList { "--print-track", film("ffmpeg.mkv"), "--track", "0" }
-                                   << 2 << QByteArray("Usage:");
-        QTest::newRow("--track alone") << QStringList { "--track", "1" } << 2 << QByteArray("Usage:");
+        QTest::newRow("no such track") << QStringList { "--print-track", film("ffmpeg.mkv"),
+            "--track", "4" } << 2 << QByteArray("the film has no subtitle track 4");
+        QTest::newRow("a bitmap track named") << QStringList { "--print-track", film("bitmap.mkv"),
+            "--track", "1" } << 2 << QByteArray("holds pictures, not text");
+        QTest::newRow("only a bitmap track") << QStringList { "--print-track", film("bitmap.mkv") }
+                                             << 0 << QByteArray("hold pictures, not text");
+        QTest::newRow("a cut-off film keeps its rows") << QStringList { "--print-track",
+            film("cut.mkv"), "--track", "3" } << 0 << QByteArray("ends early");
+        QTest::newRow("--track 0") << QStringList { "--print-track", film("ffmpeg.mkv"), "--track",
+            "0" } << 2 << QByteArray("Usage:");
+        QTest::newRow("--track alone")
+            << QStringList { "--track", "1" } << 2 << QByteArray("Usage:");
         QTest::newRow("--track with a subtitle file")
             << QStringList { "--print-track", film("extracted.srt"), "--track", "1" } << 2
             << QByteArray("Usage:");

@@ -81,11 +81,11 @@ private slots:
             listed << QStringLiteral("%1 %2 %3 %4 %5 %6")
                           .arg(track.number)
                           .arg(track.codec,
-                              track.bitmap ? u"bitmap"_qs
+                              track.bitmap         ? u"bitmap"_qs
                                   : track.isText() ? u"text"_qs
                                                    : u"unknown"_qs,
                               track.language, track.title,
-                              track.isForced ? u"forced"_qs
+                              track.isForced        ? u"forced"_qs
                                   : track.isDefault ? u"default"_qs
                                                     : QString());
         }
@@ -111,7 +111,8 @@ private slots:
             << film("ffmpeg.mkv") << 1 << film("extracted.srt") << true;
         QTest::newRow("ffmpeg, as ffmpeg extracts ASS")
             << film("ffmpeg.mkv") << 2 << film("extracted.ass") << true;
-        QTest::newRow("mkvmerge, SubRip") << film("mkvmerge.mkv") << 1 << texts + "english.srt" << true;
+        QTest::newRow("mkvmerge, SubRip")
+            << film("mkvmerge.mkv") << 1 << texts + "english.srt" << true;
         QTest::newRow("mkvmerge, ASS compressed with zlib")
             << film("mkvmerge.mkv") << 2 << texts + "styled.ass" << true;
         QTest::newRow("mkvmerge, second language") << film("mkvmerge.mkv") << 3 << french << true;
@@ -122,7 +123,8 @@ private slots:
         QTest::newRow("WebM, WebVTT") << film("film.webm") << 1 << texts + "cues.vtt" << true;
         QTest::newRow("MP4, mov_text without its empty samples")
             << film("film.mp4") << 1 << texts + "english.srt" << false;
-        QTest::newRow("overlapping cues") << film("overlap.mkv") << 1 << texts + "overlap.srt" << true;
+        QTest::newRow("overlapping cues")
+            << film("overlap.mkv") << 1 << texts + "overlap.srt" << true;
     }
     void rowsEqualSidecar()
     {
@@ -210,7 +212,8 @@ private slots:
     void cutFilm()
     {
         SubtitleTrack whole;
-        QCOMPARE(loadEmbeddedTrack(film("ffmpeg.mkv"), 3, whole).problem, EmbeddedReadProblem::None);
+        QCOMPARE(
+            loadEmbeddedTrack(film("ffmpeg.mkv"), 3, whole).problem, EmbeddedReadProblem::None);
         SubtitleTrack cut;
         const EmbeddedLoad load = loadEmbeddedTrack(film("cut.mkv"), 3, cut);
         QCOMPARE(load.problem, EmbeddedReadProblem::Truncated);
@@ -249,7 +252,8 @@ private slots:
     void choice_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QStringList>("tracks"); // language, then flags: d default, f forced, b bitmap
+        QTest::addColumn<QStringList>(
+            "tracks"); // language, then flags: d default, f forced, b bitmap
         QTest::addColumn<int>("chosen");
 
         QTest::newRow("the program's language first")
