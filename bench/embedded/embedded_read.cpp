@@ -29,6 +29,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_embedded_read: %s\n", qPrintable(load.detail));
         return 1;
     }
-    std::printf("rows %d path %s ms %.1f\n", track.count(), load.throughIndex ? "index" : "scan", ms);
+    std::printf(
+        "rows %d path %s ms %.1f\n", track.count(), load.throughIndex ? "index" : "scan", ms);
     return 0;
 }

@@ -55,8 +55,8 @@ class TestMatroskaFile : public QObject
     };
 
     // One cluster at 10 s, the events in it, and an index with a cue for each event.
-    static QByteArray film(const QByteArray &encodings, const QList<Event> &events,
-        bool relativePositions = true)
+    static QByteArray film(
+        const QByteArray &encodings, const QList<Event> &events, bool relativePositions = true)
     {
         const QByteArray ebml = element(0x1A45DFA3, element(0x4282, "matroska"));
         const QByteArray info = element(0x1549A966, number(0x2AD7B1, 1000000));
@@ -83,7 +83,8 @@ class TestMatroskaFile : public QObject
         auto seekHead = [](quint64 cuesPosition) {
             return element(0x114D9B74,
                 element(0x4DBB,
-                    element(0x53AB, QByteArray::fromHex("1C53BB6B")) + number(0x53AC, cuesPosition)));
+                    element(0x53AB, QByteArray::fromHex("1C53BB6B"))
+                        + number(0x53AC, cuesPosition)));
         };
         const qint64 headSize = seekHead(0).size();
         const qint64 clusterPosition = headSize + info.size() + tracks.size();
@@ -92,8 +93,8 @@ class TestMatroskaFile : public QObject
             QByteArray positions = number(0xF7, 1) + number(0xF1, quint64(clusterPosition));
             if (relativePositions)
                 positions += number(0xF0, quint64(relative[i]));
-            cues += element(0xBB,
-                number(0xB3, quint64(10000 + events[i].ticks)) + element(0xB7, positions));
+            cues += element(
+                0xBB, number(0xB3, quint64(10000 + events[i].ticks)) + element(0xB7, positions));
         }
         const QByteArray head = seekHead(quint64(clusterPosition + cluster.size()));
         return ebml
@@ -138,10 +139,10 @@ private slots:
             << film({}, { { 0, "one", 1000, 0, 2 }, { 2000, "two", 500 } })
             << Rows { { "1", "00:00:12,000", "00:00:12,500", "two", "", "" } }
             << EmbeddedReadProblem::Damaged;
-        QTest::newRow("encrypted") << film(compression(0, {}, 1), two) << Rows {}
-                                   << EmbeddedReadProblem::Unsupported;
-        QTest::newRow("damaged zlib") << film(compression(0, {}), two) << Rows {}
-                                      << EmbeddedReadProblem::Damaged;
+        QTest::newRow("encrypted")
+            << film(compression(0, {}, 1), two) << Rows {} << EmbeddedReadProblem::Unsupported;
+        QTest::newRow("damaged zlib")
+            << film(compression(0, {}), two) << Rows {} << EmbeddedReadProblem::Damaged;
     }
     void blocks()
     {

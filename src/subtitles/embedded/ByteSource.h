@@ -16,4 +16,11 @@ public:
     // Reads up to length bytes at offset into buffer; returns how many were read (fewer at the
     // end of the source), or -1 on a read error.
     virtual qint64 read(qint64 offset, char *buffer, qint64 length) = 0;
+    // Says that these bytes will be read soon, so that a file can fetch many scattered pieces
+    // at once instead of one after another; nothing is read into the caller's memory.
+    virtual void prefetch(qint64 offset, qint64 length)
+    {
+        Q_UNUSED(offset);
+        Q_UNUSED(length);
+    }
 };

@@ -53,3 +53,9 @@ qint64 FileByteSource::read(qint64 offset, char *buffer, qint64 length)
     }
     return total;
 }
+
+void FileByteSource::prefetch(qint64 offset, qint64 length)
+{
+    if (m_fd >= 0 && offset >= 0 && length > 0)
+        ::posix_fadvise(m_fd, off_t(offset), off_t(length), POSIX_FADV_WILLNEED);
+}

@@ -21,6 +21,8 @@ public:
 
     qint64 size() const override { return m_size; }
     qint64 read(qint64 offset, char *buffer, qint64 length) override;
+    // Asks the system to start reading (POSIX_FADV_WILLNEED); it counts as no read.
+    void prefetch(qint64 offset, qint64 length) override;
 
 private:
     int m_fd = -1;

@@ -20,6 +20,9 @@ constexpr qint64 ClusterHeadBytes = 256;
 constexpr int MaxClusterChildren = 100000;
 // The first bytes of a block group: its Block's header with the track number.
 constexpr qint64 BlockGroupHeadBytes = 64;
+// What is fetched ahead at a block: a subtitle block with its group's header (the cluster's
+// header before the relative position is not known here, and is far smaller).
+constexpr qint64 PrefetchBlockBytes = 4096;
 
 struct ParsedBlock
 {
@@ -245,6 +248,14 @@ EmbeddedTrackRead MatroskaFile::readTrack(int number, const std::atomic_bool *ca
         return std::tie(a.clusterPosition, a.relativePosition)
             < std::tie(b.clusterPosition, b.relativePosition);
     });
+    // On a cold cache every cluster head and block is a wait for the disk; asked for all at
+    // once, the disk serves them side by side, and the reads below find them in memory.
+    for (const CueEntry &cue : std::as_const(cues)) {
+        const qint64 cluster = m_segmentStart + cue.clusterPosition;
+        m_source.prefetch(cluster, ClusterHeadBytes);
+        if (cue.relativePosition >= 0)
+            m_source.prefetch(cluster + cue.relativePosition, PrefetchBlockBytes);
+    }
     QList<qint64> blockOffsets;
     QHash<qint64, qint64> cueDurations; // by block offset
     QHash<qint64, ClusterStart> clusterOfBlock;

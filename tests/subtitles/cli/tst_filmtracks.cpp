@@ -1,4 +1,5 @@
-#include <QProcess>
+#include "PlayerCommand.h"
+
 #include <QTest>
 
 // Runs the built player's --list-tracks, --print-track and --print-schedule on films made at
@@ -7,12 +8,7 @@ class TestFilmTracks : public QObject
 {
     Q_OBJECT
 
-    struct Result
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray errors;
-    };
+    using Result = PlayerCommandResult;
 
     static QString film(const char *name)
     {
@@ -21,15 +17,7 @@ class TestFilmTracks : public QObject
 
     static Result run(const QStringList &arguments)
     {
-        QProcess player;
-        player.start(QStringLiteral(TEVORO_PLAYER_PATH), arguments);
-        Result result;
-        if (!player.waitForFinished(30000) || player.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = player.exitCode();
-        result.out = player.readAllStandardOutput();
-        result.errors = player.readAllStandardError();
-        return result;
+        return runPlayerCommand(QStringLiteral(TEVORO_PLAYER_PATH), arguments);
     }
 
 private slots:
