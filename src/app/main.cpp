@@ -7,7 +7,10 @@
 #include "desktop/InstalledFolders.h"
 #include "desktop/ui/ProgramIcon.h"
 #include "playback/SubtitleSchedule.h"
+#include "subtitles/SidecarFinder.h"
+#include "subtitles/SubtitleTrack.h"
 #include "subtitles/TrackPrinter.h"
+#include "subtitles/embedded/av/FilmTrackCommands.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -39,11 +42,20 @@ struct CommandLineOption
 constexpr CommandLineOption options[] = {
     { "--print-track", "FILE",
         "print the subtitle track the player reads for FILE, one row a\n"
-        "                      line, cells separated by tabs, and exit" },
+        "                      line, cells separated by tabs, and exit. FILE is a\n"
+        "                      subtitle file, or a film: its sidecar, else its own text\n"
+        "                      track (the program's language, then English, then the rest)" },
     { "--print-schedule", "FILE",
         "play that track on a simulated clock (a tick every 100 ms)\n"
         "                      and print each change of the subtitle pane: milliseconds, a\n"
         "                      tab, the pane's text lines separated by tabs; then exit" },
+    { "--track", "N",
+        "with --print-track or --print-schedule and a film: read the\n"
+        "                      film's subtitle track N (as --list-tracks numbers them)\n"
+        "                      instead of the one the player chooses" },
+    { "--list-tracks", "FILM",
+        "list the subtitle tracks inside FILM, one a line: number,\n"
+        "                      codec, text or bitmap, language, title, flags; and exit" },
     { "--fps", "N",
         "with --print-track: the film's frame rate (a number above 0)\n"
         "                      for MicroDVD files that do not name one (default 23.976)" },
@@ -63,10 +75,12 @@ const CommandLineOption *findOption(const char *argument)
 void printUsage(QTextStream &out)
 {
     out << "Usage: TevoroPlayer [--] [FILE]\n"
-           "       TevoroPlayer --print-track FILE [--fps N]\n"
-           "       TevoroPlayer --print-schedule FILE\n"
+           "       TevoroPlayer --print-track FILE [--track N] [--fps N]\n"
+           "       TevoroPlayer --print-schedule FILE [--track N]\n"
+           "       TevoroPlayer --list-tracks FILM\n"
            "\n"
-           "Plays FILE with the subtitles found beside it (.srt, .ass, .ssa, .sub, .vtt).\n"
+           "Plays FILE with the subtitles found beside it (.srt, .ass, .ssa, .sub, .vtt)\n"
+           "or inside it (the text tracks of MKV, WebM and MP4 films).\n"
            "\n";
     for (const CommandLineOption &option : options) {
         QString left = QString::fromLatin1(option.name);
@@ -223,16 +237,46 @@ int main(int argc, char *argv[])
             return usageError(
                 QStringLiteral("--fps needs a frame rate above 0, such as 25 or 23.976"));
     }
-    if (line.values.contains("--print-track")) {
-        const QString file = QFile::decodeName(line.values.value("--print-track"));
+    int trackNumber = 0;
+    if (line.values.contains("--track")) {
+        const bool printing
+            = line.values.contains("--print-track") || line.values.contains("--print-schedule");
+        if (!printing)
+            return usageError(
+                QStringLiteral("--track goes with --print-track or --print-schedule"));
+        bool ok = false;
+        trackNumber = QString::fromLocal8Bit(line.values.value("--track")).toInt(&ok);
+        if (!ok || trackNumber < 1)
+            return usageError(QStringLiteral("--track needs a track number from 1 on"));
+    }
+    if (line.values.contains("--list-tracks")) {
+        const QString film = QFile::decodeName(line.values.value("--list-tracks"));
         return runPrinter(argc, argv, [&](QIODevice &out, QIODevice &errors) {
-            return printSubtitleTrack(file, out, errors, 1252, framesPerSecond);
+            return printEmbeddedTrackList(film, out, errors);
         });
     }
-    if (line.values.contains("--print-schedule")) {
-        const QString file = QFile::decodeName(line.values.value("--print-schedule"));
+    for (const char *option : { "--print-track", "--print-schedule" }) {
+        if (!line.values.contains(option))
+            continue;
+        const QString file = QFile::decodeName(line.values.value(option));
+        if (trackNumber > 0 && formatForSubtitleFile(file))
+            return usageError(QStringLiteral("--track goes with a film, not a subtitle file"));
+        const bool schedule = std::strcmp(option, "--print-schedule") == 0;
         return runPrinter(argc, argv, [&](QIODevice &out, QIODevice &errors) {
-            return printSubtitleSchedule(file, out, errors, 1252);
+            if (!commandReadsEmbeddedTrack(file, trackNumber)) {
+                return schedule ? printSubtitleSchedule(file, out, errors, 1252)
+                                : printSubtitleTrack(file, out, errors, 1252, framesPerSecond);
+            }
+            SubtitleTrack track;
+            if (const int code = loadCommandLineFilmTrack(file, trackNumber, track, errors))
+                return code;
+            if (schedule) {
+                for (const QString &change : subtitleSchedule(track))
+                    out.write((change + u'\n').toUtf8());
+            } else {
+                writeSubtitleRows(track, out);
+            }
+            return 0;
         });
     }
 

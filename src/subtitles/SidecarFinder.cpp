@@ -150,6 +150,13 @@ QStringList languageTags(const QString &language)
     return {};
 }
 
+int languageRank(QStringView tag, const QString &language)
+{
+    if (tagNames(tag, languageTags(language)))
+        return 0;
+    return tagNames(tag, languageTags(QStringLiteral("English"))) ? 1 : 2;
+}
+
 std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &language)
 {
     for (const SubtitleExtension &candidate : Extensions) {
@@ -179,8 +186,6 @@ std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &
     }
 
     // Tagged names: base "." tag extension.
-    const QStringList ownTags = languageTags(language);
-    const QStringList englishTags = languageTags(QStringLiteral("English"));
     struct Tagged
     {
         int rank; // 0 the current language, 1 English, 2 any other
@@ -202,10 +207,7 @@ std::optional<SidecarFile> findSidecar(const QString &mediaPath, const QString &
             = QStringView(entry).sliced(baseName.size() + 1, dot - baseName.size() - 1);
         if (extension < 0 || !isLanguageTag(tag))
             continue;
-        Tagged found { tagNames(tag, ownTags) ? 0
-                : tagNames(tag, englishTags)  ? 1
-                                              : 2,
-            tag.toString().toLower(), extension, entry };
+        Tagged found { languageRank(tag, language), tag.toString().toLower(), extension, entry };
         if ((!best || key(found) < key(*best)) && isCandidate(pathOf(entry)))
             best = std::move(found);
     }
@@ -291,8 +293,6 @@ std::optional<SidecarFile> findSecondSidecar(
 
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    const QStringList ownTags = languageTags(language);
-    const QStringList englishTags = languageTags(QStringLiteral("English"));
     struct Tagged
     {
         int rank; // 0 the current language, 1 English, 2 any other
@@ -309,10 +309,7 @@ std::optional<SidecarFile> findSecondSidecar(
             continue;
         if (!firstLanguage.isEmpty() && languageOfTag(*tag) == firstLanguage)
             continue;
-        Tagged found { tagNames(*tag, ownTags) ? 0
-                : tagNames(*tag, englishTags)  ? 1
-                                               : 2,
-            tag->toLower(), extension, entry };
+        Tagged found { languageRank(*tag, language), tag->toLower(), extension, entry };
         if ((!best || key(found) < key(*best)) && isCandidate(pathOf(entry)))
             best = std::move(found);
     }

@@ -50,6 +50,11 @@ QString firstSidecarName(const QString &mediaPath);
 // lower case ("en", "eng", "english" for "English"); empty for a language it does not know.
 QStringList languageTags(const QString &language);
 
+// How a language tag ranks in the choice of subtitles for a user of the program's language
+// (named as above): 0 a tag of that language, 1 English, 2 any other tag or none. Sidecars and
+// the tracks inside a film are chosen in this order.
+int languageRank(QStringView tag, const QString &language);
+
 // The format of a file named as a subtitle file, by its extension as written (".srt", ".ass",
 // ".ssa", ".sub", ".vtt"; case counts); std::nullopt for any other name.
 std::optional<SubtitleFormat> formatForSubtitleFile(const QString &path);

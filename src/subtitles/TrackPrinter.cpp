@@ -35,6 +35,12 @@ int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors, i
         return 2;
     }
 
+    writeSubtitleRows(track, out);
+    return 0;
+}
+
+void writeSubtitleRows(const SubtitleTrack &track, QIODevice &out)
+{
     // Written in pieces of a fixed size: one text of the whole track would be copied each time
     // it grows and again when encoded, and at a million rows that costs more than the load.
     constexpr qsizetype PieceChars = 64 * 1024;
@@ -57,5 +63,4 @@ int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors, i
             flush();
     }
     flush();
-    return 0;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QIODevice;
+class SubtitleTrack;
 
 // The --print-track command: reads the subtitle track the player would read for a file and
 // writes it as text, one row a line, its cells separated by tabs (as many as the row has),
@@ -16,3 +17,7 @@ class QIODevice;
 // subtitle file the player can read (a one-line message then goes to errors).
 int printSubtitleTrack(const QString &file, QIODevice &out, QIODevice &errors,
     int fallbackCodePage = 1252, double framesPerSecond = 0);
+
+// Writes the track's rows as --print-track does; for a track read from elsewhere (a film's
+// embedded track).
+void writeSubtitleRows(const SubtitleTrack &track, QIODevice &out);

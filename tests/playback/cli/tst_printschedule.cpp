@@ -1,5 +1,6 @@
+#include "PlayerCommand.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -8,24 +9,11 @@ class TestPrintSchedule : public QObject
 {
     Q_OBJECT
 
-    struct Result
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray errors;
-    };
+    using Result = PlayerCommandResult;
 
     static Result run(const QStringList &arguments)
     {
-        QProcess player;
-        player.start(QStringLiteral(TEVORO_PLAYER_PATH), arguments);
-        Result result;
-        if (!player.waitForFinished(30000) || player.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = player.exitCode();
-        result.out = player.readAllStandardOutput();
-        result.errors = player.readAllStandardError();
-        return result;
+        return runPlayerCommand(QStringLiteral(TEVORO_PLAYER_PATH), arguments);
     }
 
 private slots:

@@ -1,6 +1,7 @@
+#include "PlayerCommand.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,24 +13,11 @@ class TestPrintTrack : public QObject
 private:
     QTemporaryDir m_dir;
 
-    struct Result
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray errors;
-    };
+    using Result = PlayerCommandResult;
 
     Result run(const QStringList &arguments)
     {
-        QProcess player;
-        player.start(QStringLiteral(TEVORO_PLAYER_PATH), arguments);
-        Result result;
-        if (!player.waitForFinished(30000) || player.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = player.exitCode();
-        result.out = player.readAllStandardOutput();
-        result.errors = player.readAllStandardError();
-        return result;
+        return runPlayerCommand(QStringLiteral(TEVORO_PLAYER_PATH), arguments);
     }
 
     bool write(const QString &name, const QByteArray &content)
