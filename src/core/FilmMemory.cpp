@@ -1,12 +1,12 @@
 #include "core/FilmMemory.h"
 
+#include "core/JsonFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -61,33 +61,20 @@ QString FilmMemory::pathBeside(const QString &settingsFilePath)
 bool FilmMemory::load()
 {
     m_films.clear();
-    QFile file(m_filePath);
-    if (!file.exists())
+    JsonFile::Read file = JsonFile::read(m_filePath, MaxFileBytes);
+    if (file.status == JsonFile::Read::Status::Missing)
         return true;
-    const auto broken = [&](const QString &reason) {
+    const QJsonValue films = file.document.object().value(QLatin1String("films"));
+    if (file.status == JsonFile::Read::Status::Read
+        && (!file.document.isObject() || !films.isArray()))
+        file = JsonFile::keepAside(m_filePath, QStringLiteral("not a film memory"));
+    if (file.status != JsonFile::Read::Status::Read) {
         // Kept for the user rather than overwritten at the next save.
-        const QString aside = m_filePath + QStringLiteral(".corrupt");
-        QFile::remove(aside);
-        if (QFile::rename(m_filePath, aside))
-            record(Problem::KeptAside, aside, reason);
-        else
-            record(Problem::Unreadable, QString(), reason);
-        return false;
-    };
-    if (file.size() > MaxFileBytes)
-        return broken(QStringLiteral("larger than %1 bytes").arg(MaxFileBytes));
-    if (!file.open(QIODevice::ReadOnly)) {
-        record(Problem::Unreadable, QString(), file.errorString());
+        record(file.status == JsonFile::Read::Status::KeptAside ? Problem::KeptAside
+                                                                : Problem::Unreadable,
+            file.keptAs, file.reason);
         return false;
     }
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
-    if (error.error != QJsonParseError::NoError)
-        return broken(error.errorString());
-    const QJsonValue films = document.object().value(QLatin1String("films"));
-    if (!document.isObject() || !films.isArray())
-        return broken(QStringLiteral("not a film memory"));
     for (const QJsonValue &value : films.toArray()) {
         const std::optional<Film> film = filmFrom(value);
         if (film && indexOf(film->path, film->size) < 0 && m_films.size() < Capacity)
@@ -107,15 +94,9 @@ bool FilmMemory::save()
     }
     const QJsonObject root { { QStringLiteral("version"), FormatVersion },
         { QStringLiteral("films"), films } };
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        record(Problem::NotSaved, QString(), file.errorString());
-        return false;
-    }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        record(Problem::NotSaved, QString(), file.errorString());
+    QString error;
+    if (!JsonFile::write(m_filePath, QJsonDocument(root), &error)) {
+        record(Problem::NotSaved, QString(), error);
         return false;
     }
     return true;

@@ -7,20 +7,10 @@
 
 namespace {
 
+using SearchFolding::isCombiningMark;
+
 // Zero in the table drops the character (a combining mark).
 constexpr char16_t Dropped = 0;
-
-bool isCombiningMark(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The base letter of a character: the first character of its canonical decomposition, taken
 // again until it decomposes no further ("ǖ" to "ü" to "u").
@@ -71,6 +61,18 @@ const FoldTable &foldTable()
 } // namespace
 
 namespace SearchFolding {
+
+bool isCombiningMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void appendFolded(QStringView text, QString &out)
 {

@@ -15,4 +15,7 @@ void appendFolded(QStringView text, QString &out);
 
 QString folded(QStringView text);
 
+// Whether c is a combining mark (the accent of a decomposed letter, a vowel sign).
+bool isCombiningMark(char32_t c);
+
 } // namespace SearchFolding
